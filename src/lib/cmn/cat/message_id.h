@@ -1,0 +1,37 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <variant>
+
+#include "lib/cmn/base/format.h"
+
+namespace zr4 {
+
+/// Names a text of the message catalogue. Each floor declares those that it uses, once:
+///   inline constexpr MessageId kCannotConnect{80, 1003};  ///< host, port
+struct MessageId {
+  int set;
+  int number;
+};
+
+/// An argument of a catalogue text. The text comes from a file, so the compiler cannot check its
+/// conversions; each argument carries its type instead.
+using CatalogArg = std::variant<std::int64_t, std::uint64_t, double, const char*>;
+
+template <typename T>
+constexpr CatalogArg ToCatalogArg(const T& argument) {
+  const auto value = PrintfArg(argument);
+  using Value = std::remove_const_t<decltype(value)>;
+  if constexpr (std::signed_integral<Value>) {
+    return std::int64_t{value};
+  } else if constexpr (std::unsigned_integral<Value>) {
+    return std::uint64_t{value};
+  } else if constexpr (std::floating_point<Value>) {
+    return double{value};
+  } else {
+    return static_cast<const char*>(value);
+  }
+}
+
+}  // namespace zr4

@@ -1,0 +1,28 @@
+// Packed messages: a catalogue reference and its arguments in one text, which the receiver renders
+// in its own language. A text that a call returns is valid until the next call of the same
+// function.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <span>
+
+#include "lib/cmn/cat/message_id.h"
+
+namespace zr4 {
+
+/// A text argument may itself be a packed message, or one of the items below.
+const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> arguments);
+
+template <typename... Args>
+const char* NlsPackMessage(MessageId message, const Args&... args) {
+  return NlsPackMessageVA(message, std::array<CatalogArg, sizeof...(Args)>{ToCatalogArg(args)...});
+}
+
+/// Arguments that the receiver spells out in its own way.
+const char* NlsPackLiteral(int number);
+const char* NlsPackTime(std::time_t time);
+const char* NlsPackShortTime(std::time_t time);
+const char* NlsPackFloat(double value, const char* format);
+
+}  // namespace zr4

@@ -1,0 +1,75 @@
+// The error record, one for each process. A function that fails marks it where the failure arises
+// and returns -1 or null; its callers pass that on. The first mark wins. Whoever handles the
+// failure clears the record. report.h shows errors to people.
+#pragma once
+
+#include <ctime>
+
+#include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/base/where.h"
+#include "lib/cmn/diag/error_codes.h"
+
+namespace zr4 {
+
+enum class ErhLevel {
+  kBare = -1,  ///< Reported without a header, whatever the report level.
+  kNormal = 0,
+  kWarning = 1,
+  kMinor = 2,
+  kMajor = 3,
+  kCritical = 4,
+};
+
+struct ErhPlace {
+  int line = 0;
+  NameText function;
+  NameText file;
+};
+
+struct ErhErrorStatus {
+  ErrorCode code = 0;
+  ErhLevel level = ErhLevel::kNormal;
+  int sysErrno = 0;
+  NameText sysErrorText;
+  std::time_t time = 0;
+  ErhPlace marked;
+  ErhPlace reported;  ///< The last promotion or report.
+  FixedText<1023> info;
+};
+
+/// Readies the record for reports; does nothing when it is ready. Keeps hooks already installed.
+void ErhInit(ErhLevel report_level);
+/// Releases the record: its next use starts clean, with the default hooks.
+void ErhExit();
+
+void ErhMarkM(ErrorCode code, int sys_errno, const char* function, ErhLevel level,
+              Where where = {});
+
+/// Marks an error in the caller's name and gives -1: `return ErhFail(err::kSystem, errno);`
+inline int ErhFail(ErrorCode code, int sys_errno = 0, ErhLevel level = ErhLevel::kMajor,
+                   Where where = {}) {
+  ErhMarkM(code, sys_errno, where.function, level, where);
+  return -1;
+}
+
+/// Replaces the code and keeps the rest of the mark.
+void ErhPromoteErrorM(ErrorCode code, Where where = {});
+void ErhClearErrorM(Where where = {});
+
+ErhErrorStatus& ErhStatus();
+ErrorCode ErhErrno();
+ErhLevel ErhErrnoLevel();
+int ErhSysErrno();
+const char* ErhSysErrorStr();
+void ErhSetSysErrorStr(const char* text);
+const char* ErhGetErrorInfo();
+void ErhSetErrorInfo(const char* text);
+
+/// The marked error in the user's language. Valid until the next call.
+const char* ErhErrnoToText();
+/// "[2] No such file or directory". Valid until the next call.
+const char* ErhSysErrnoToText(int sys_errno);
+
+int ErhLevelToDbgLevel(ErhLevel level);
+
+}  // namespace zr4

@@ -1,0 +1,46 @@
+#include "support/sandbox.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "lib/cmn/process/directories.h"
+
+namespace zr4::test {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ostringstream content;
+  content << std::ifstream(path, std::ios::binary).rdbuf();
+  return content.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+TempDir::TempDir() {
+  std::string pattern = fs::temp_directory_path() / "zr4-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category());
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+Sandbox::Sandbox() {
+  const std::pair<PathText*, const char*> directories[] = {
+      {&cmnKivBase, "base"},           {&cmnKivBin, "bin"}, {&cmnKivLBin, "lbin"},
+      {&cmnKivConfig, "server"},       {&cmnKivLog, "log"}, {&cmnKivLogCM, "server-log"},
+      {&cmnKivConfigClient, "client"}, {&cmnKivTmp, "tmp"}};
+  for (const auto& [variable, name] : directories) {
+    fs::create_directory(*this / name);
+    *variable = *this / name;
+  }
+}
+
+}  // namespace zr4::test
