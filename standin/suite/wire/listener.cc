@@ -1,0 +1,65 @@
+#include "suite/wire/listener.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#include "suite/wire/socket_address.h"
+
+namespace standin {
+namespace {
+
+constexpr int kAddressAttempts = 100;
+
+std::string RandomLoopbackAddress() {
+  std::random_device random;
+  std::string address = "127";
+  for (int part = 0; part < 3; ++part) (address += '.') += std::to_string(1 + random() % 254);
+  return address;
+}
+
+}  // namespace
+
+Listener::Listener(std::string address, int port)
+    : address_(std::move(address)), socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  const int on = 1;
+  if (port != 0) setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  SocketAddress own(address_, port);
+  if (bind(socket_, own.get(), own.size) < 0 || listen(socket_, SOMAXCONN) < 0 ||
+      getsockname(socket_, own.get(), &own.size) < 0) {
+    const int reason = errno;
+    close(socket_);
+    throw std::system_error(reason, std::generic_category(),
+                            "cannot listen on " + address_ + ':' + std::to_string(port));
+  }
+  port_ = ntohs(own.inet.sin_port);
+}
+
+std::unique_ptr<Listener> Listener::OnFreeAddress(int port) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return std::make_unique<Listener>(RandomLoopbackAddress(), port);
+    } catch (const std::system_error&) {
+      if (attempt == kAddressAttempts) throw;
+    }
+  }
+}
+
+Listener::~Listener() {
+  Close();
+  close(socket_);
+}
+
+std::unique_ptr<Connection> Listener::Accept() {
+  for (;;) {
+    const int caller = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (caller >= 0) return std::make_unique<Connection>(caller);
+    if (errno != EINTR && errno != ECONNABORTED) return nullptr;
+  }
+}
+
+void Listener::Close() { shutdown(socket_, SHUT_RDWR); }
+
+}  // namespace standin
