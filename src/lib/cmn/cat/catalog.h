@@ -5,16 +5,29 @@
 #include <array>
 #include <span>
 
+#include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/cat/message_id.h"
 
 namespace zr4 {
 
+/// A text of the catalogue, raw, formatted or packed.
+using CatalogText = FixedText<2047>;
+
+/// Literals are single words and names. Both sets hold the same numbers.
+inline constexpr int kLiteralSet = 11;
+inline constexpr int kEnglishLiteralSet = 149;
+
+/// The locale whose catalogue is open.
+extern NameText cmnLang;
+
 /// Sets the process's locale and opens its catalogue, and the "C" one beside it. 0 or -1.
+/// A lookup that finds no catalogue open does this by itself.
 int NlsOpenCatalog();
 void NlsCloseCatalog();
 
 /// The text as stored. Without one, an English line that names the message, and `found` false.
 const char* NlsGetCatalogStringEx(MessageId message, bool* found);
+const char* NlsGetFormat(MessageId message);
 
 /// The text with its arguments filled in.
 const char* NlsGetMessageVA(MessageId message, std::span<const CatalogArg> arguments);
@@ -24,8 +37,14 @@ const char* NlsGetMessage(MessageId message, const Args&... args) {
   return NlsGetMessageVA(message, std::array<CatalogArg, sizeof...(Args)>{ToCatalogArg(args)...});
 }
 
-/// A single word or name, in the user's language or in English.
+/// A literal in the user's language or in English. The two share their result.
 const char* NlsGetLiteral(int number);
 const char* NlsGetLiteralEn(int number);
+
+enum class KeywordCase { kIgnored = 0, kExact = 1 };
+
+/// Finds a keyword among the literals from `base` up to the next empty one, in English and then in
+/// the user's language. 0 with its distance from `base` in `index`, or -1.
+int NlsGetDefine(int& index, int base, const char* keyword, KeywordCase letter_case);
 
 }  // namespace zr4
