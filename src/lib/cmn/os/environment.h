@@ -1,0 +1,24 @@
+// The process's environment variables, and what the runtime concludes from them at its start.
+#pragma once
+
+namespace zr4 {
+
+/// The value, or null.
+const char* GetEnv(const char* name);
+/// Puts a copy of "NAME=value" into the environment for the life of the process. 0 or -1.
+int PutEnv(const char* assignment);
+
+/// Whether this process runs in a cluster.
+extern bool cmnClus;
+extern bool cmnClusLibLoaded;
+
+/// Sets the cluster flags when ZR4SGENABLED is "1". Always 0.
+int UxCheckCluster();
+int CmnCheckAndUpdateEnvironment();
+
+/// Linux needs none of these: they do nothing, and succeed.
+int CmnInitializeEnvironment();
+int CmnCleanupEnvironment();
+void CmnSetProcessTitle(const char* title);
+
+}  // namespace zr4

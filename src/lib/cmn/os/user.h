@@ -1,0 +1,23 @@
+// The user that this process runs as.
+#pragma once
+
+#include "lib/cmn/base/fixed_text.h"
+
+namespace zr4 {
+
+using AccountName = FixedText<60>;
+
+/// The effective user and group; "unnamed" until CmnGetUserInfo finds them.
+extern AccountName cmnEun;
+extern AccountName cmnEgn;
+
+/// Always 0: a name that cannot be found is logged and keeps its value.
+int CmnGetUserInfo();
+
+enum class UserSwitch { kFailed = -1, kUnknownUser = 0, kDone = 1 };
+
+/// Becomes the user for good, with the user's groups. For an unknown name the cell's default
+/// script user stands in.
+UserSwitch CmnSetUid(const char* user);
+
+}  // namespace zr4
