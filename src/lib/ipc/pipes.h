@@ -1,0 +1,18 @@
+// A pair of pipes between a process and its forked child: open it, fork, and prepare each side.
+// The handle then has the same number in both. The pipes do not survive an exec.
+#pragma once
+
+#include "lib/ipc/handles.h"
+
+namespace zr4 {
+
+/// Gives the new handle.
+int IpcOpenPipes();
+
+int IpcPrepareParentPipesAfterFork(int handle);
+int IpcPrepareChildPipesAfterFork(int handle);
+
+/// Closes the ends that are still open and releases the handle. Leaves a segment alone.
+int IpcClosePipes(int handle);
+
+}  // namespace zr4

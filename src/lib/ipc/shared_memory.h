@@ -1,0 +1,24 @@
+// System V shared memory. A handle carries at most one segment, alone or beside its connection.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+#include "lib/ipc/handles.h"
+
+namespace zr4 {
+
+/// Creates and attaches a segment that only this user can reach, under the next free key.
+int IpcAllocShmem(int handle, char*& address, std::size_t size);
+
+/// Attaches a peer's segment of at least `size` bytes, and waits up to 100 seconds for it to exist.
+int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size);
+
+int IpcDetachShmem(int handle);
+/// Detaches and removes a segment that this handle created.
+int IpcFreeShmem(int handle);
+
+key_t IpcGetShmemKey(int handle);
+
+}  // namespace zr4

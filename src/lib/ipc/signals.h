@@ -1,0 +1,17 @@
+#pragma once
+
+namespace zr4 {
+
+/// Ignores SIGPIPE, and gives back the disposition that was found then.
+void IpcIgnoreSigPipe();
+void IpcEnableSigPipe();
+
+/// Runs in the SIGINT handler once the transport has ended. 0 lets the process live on.
+using IpcIntrCallBack = int (*)();
+
+/// Makes SIGINT end the transport and then the process, with status 1. The callback may be null.
+void IpcInstallSigIntr(IpcIntrCallBack callback);
+void IpcRestoreSigIntr();
+void IpcIntrCleanup(int signal_number);
+
+}  // namespace zr4
