@@ -11,7 +11,7 @@ int ErhPackMsgL(StrMsg& message);
 int ErhPackMsg();
 
 /// Reads the next four fields and marks the error that they hold. Its code, 0 when they hold none,
-/// or -1 when they are missing.
+/// or -1 when they are missing or the code is no number.
 int ErhUnpackMsgL(StrMsg& message);
 int ErhUnpackMsg();
 

@@ -1,0 +1,16 @@
+// Opening logs and traces. They may lie in "/tmp", where anybody can put a link or a pipe in their
+// place at any moment, so what counts is what was opened and not what a test saw before.
+#pragma once
+
+#include <cstdio>
+
+namespace zr4 {
+
+/// Opens for writing with further open(2) flags, never through a link and never anything but a
+/// regular file. Null with errno on failure.
+std::FILE* OpenRegularFile(const char* path, int flags);
+
+/// Whether something other than a regular file has this name; for explaining a failure.
+bool IsIrregularFile(const char* path);
+
+}  // namespace zr4

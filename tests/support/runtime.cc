@@ -1,0 +1,61 @@
+#include "support/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "lib/cmn/cat/packed_rendering.h"
+#include "lib/cmn/process/runtime.h"
+
+namespace zr4::test {
+namespace {
+
+CapturedOutput* capture = nullptr;
+
+std::string Rendered(const char* text) {
+  const OwnedText rendered = NlsFormatPackedMessage(text);
+  return rendered ? rendered.get() : text;
+}
+
+int CaptureReport(const char* text) {
+  capture->reports.push_back(Rendered(text));
+  return 0;
+}
+
+int CaptureConsole(const char* text) {
+  capture->console.push_back(Rendered(text));
+  return 0;
+}
+
+}  // namespace
+
+Runtime::Runtime(const char* trace_ranges) {
+  const std::string postfix = *this / "test.txt";
+  EXPECT_EQ(CmnInit("TEST", "test", postfix.c_str(), trace_ranges, "", ErhLevel::kNormal), 0)
+      << DebugLog();
+}
+
+Runtime::~Runtime() { CmnExit(); }
+
+std::string Runtime::Trace() const {
+  std::string trace;
+  for (const auto& file : std::filesystem::directory_iterator(path())) {
+    if (file.path().filename().string().starts_with("ZR4DBG_")) trace += ReadFile(file);
+  }
+  return trace;
+}
+
+CapturedOutput::CapturedOutput() : previous_(ErhSetHooks(CaptureReport, CaptureConsole)) {
+  capture = this;
+}
+
+CapturedOutput::~CapturedOutput() {
+  ErhSetHooks(previous_.report, previous_.console);
+  capture = nullptr;
+}
+
+std::string CapturedOutput::AllReports() const {
+  return std::accumulate(reports.begin(), reports.end(), std::string());
+}
+
+}  // namespace zr4::test
