@@ -1,0 +1,143 @@
+// The integration context: the state of the one session that a process has open at a time.
+// ZR4_Init makes it and ZR4_Exit releases it. Every call of the integration API takes it first,
+// with null standing for the process's own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "da/dacmn/path_params.h"
+#include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/base/memory.h"
+#include "lib/cmn/diag/error.h"
+#include "lib/ipc/handles.h"
+
+namespace zr4 {
+
+/// What is open, which decides the calls that may come next.
+enum class BarMode {
+  kStarting = 0,
+  kIdle = 1,
+  kBackupSession = 2,
+  kBackupObject = 3,
+  kBackupItem = 4,
+  kRestoreSession = 5,
+  kRestoreObject = 6,
+  kRestoreItem = 7,
+};
+
+using AppText = FixedText<80>;
+using SessionIdText = FixedText<16>;
+using ObjectNameText = FixedText<1184>;
+
+/// The codecs of the open object.
+struct BarCodecs {
+  bool encode = false;
+  bool compress = false;
+  int encrypt = 0;               ///< The algorithm; 0 for none.
+  std::int32_t coding = 0;       ///< What data records carry as their coding.
+  std::int32_t compression = 0;  ///< What they carry as their compression code.
+  void* daeCtx = nullptr;
+};
+
+/// The record being filled, or read, in the shared buffer.
+struct BarRecordBuffer {
+  int recSize = 0;
+  int bytesLeft = 0;
+  std::byte* recPtr = nullptr;
+};
+
+/// The values of the session and of its open object.
+struct BarSessionOpts {
+  NameText component;
+  NameText barList;    ///< The name of the backup specification.
+  FixedText<38> guid;  ///< Empty until a session has been opened.
+  SessionIdText sessID;
+
+  Text dbgSession;
+  NameText dbgRanges;
+  NameText dbgSelect;
+  int reportLevel = 0;
+
+  ObjectNameText objectName = "<unknownObject>";
+  Vector<Text> trees;
+  int backupType = 0;
+  int daID = 0;
+  std::time_t objStartTime = 0;
+  std::time_t objSinceTime = 0;
+  bool sparse = false;
+  bool profile = false;
+  BarCodecs codecs;
+
+  HostName maHost;
+  int maIsLocal = 0;  ///< These three are -1 once an object has ended.
+  int maBlockSize = 0;
+  int daRecOffset = 0;
+
+  Text itemName;
+  std::uint32_t itemSequence = 0;
+  bool longNameReported = false;
+  BarRecordBuffer record;
+};
+
+/// What a status message tells the session manager about the open object.
+struct BarStatistics {
+  std::time_t startClock = 0;
+  std::time_t statusTime = 0;
+  ErhLevel maxLevel = ErhLevel::kNormal;
+  int warningCount = 0;  ///< Reports of level 0.
+  int errorCount = 0;    ///< Reports of levels 1 to 3.
+  std::array<int, 2> itemCounters = {};
+  std::int64_t objectSize = 0;
+  std::int64_t bytesMoved = 0;
+};
+
+/// What the callbacks of the compression library work on.
+struct BarTransfer {
+  int fd = -1;
+  std::int64_t bytesRead = 0;
+  std::int64_t bytesWritten = 0;
+};
+
+/// The services that were not yet running when ZR4_Init started them.
+struct BarStarted {
+  bool runtime = false;
+  bool ipc = false;
+  bool client = false;
+};
+
+struct BarContext {
+  BarMode mode = BarMode::kStarting;
+  int result = 0;             ///< Of the latest call.
+  int lastError = 0;          ///< Of the latest call that failed.
+  ErrorCode errorNumber = 0;  ///< The error record's code at that failure.
+  bool output = true;         ///< Whether reports are delivered.
+  std::uint32_t acl = 0;      ///< The caller's rights.
+  BarStarted started;
+
+  AppText appType;
+  AppText appName = "<unknownInstance>";
+  AppText reportAppName;
+  FixedText<400> databaseId;
+  std::uintptr_t integSpecific = 0;
+  std::uintptr_t dmpContext = 0;
+  ObjectNameText objectNameScratch;
+
+  bool smEnabled = true;
+  int smHandle = kIpcNoHandle;
+  int abortCode = 0;  ///< Of the last MSG_ABORT received.
+  BarSessionOpts sessionOpts;
+  BarStatistics statistics;
+  BarTransfer transfer;
+
+  int dbsmHandle = kIpcNoHandle;
+
+  std::array<char, kSessionBufferSize> smReportBuffer = {};
+};
+
+/// The process's context, or null.
+BarContext* ZR4_GetContext();
+
+}  // namespace zr4
