@@ -1,17 +1,9 @@
 // The user that this process runs as.
 #pragma once
 
-#include "lib/cmn/base/fixed_text.h"
-
 namespace zr4 {
 
-using AccountName = FixedText<60>;
-
-/// The effective user and group; "unnamed" until CmnGetUserInfo finds them.
-extern AccountName cmnEun;
-extern AccountName cmnEgn;
-
-/// Always 0: a name that cannot be found is logged and keeps its value.
+/// Fills cmnEun and cmnEgn. Always 0: a name that cannot be found is logged and keeps its value.
 int CmnGetUserInfo();
 
 enum class UserSwitch { kFailed = -1, kUnknownUser = 0, kDone = 1 };

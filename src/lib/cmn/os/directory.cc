@@ -1,0 +1,103 @@
+#include "lib/cmn/os/directory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/base/memory.h"
+#include "lib/cmn/os/os_trace.h"
+#include "lib/cmn/os/umask.h"
+
+namespace zr4 {
+namespace {
+
+constexpr mode_t kDefaultPermissions = 0755;
+
+int MakeExactly(const char* path, mode_t permissions) {
+  const WithoutUmask unmasked;
+  return mkdir(path, permissions != 0 ? permissions : kDefaultPermissions);
+}
+
+bool IsDirectory(const char* path) {
+  const KeptErrno kept;
+  struct stat status = {};
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+/// Traces the failure of a system call on a path in the caller's name, and gives -1.
+int CallFailed(const char* call, const char* path, Where where = {}) {
+  const int cause = errno;
+  return TraceFailure("[%s] %s(%s) failed! error='%s' (%d)", where.function, call, path,
+                      std::strerror(cause), cause);
+}
+
+/// The status of the path itself, be it a link.
+int OwnStatus(const char* path, struct stat& status, Where where = {}) {
+  if (lstat(path, &status) == 0) return 0;
+  if (errno != ENOENT) return CallFailed("stat/lstat", path, where);
+  DbgTrace(dbg::kDetail, "[%s] stat/lstat(%s) returned ENOENT", where.function, path);
+  return -1;
+}
+
+int delete_dir_entries(const char* directory) {
+  DIR* listing = opendir(directory);
+  if (listing == nullptr) return errno == ENOENT ? -1 : CallFailed("opendir", directory);
+  const Deferred close_listing([listing] { closedir(listing); });
+
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+
+    Text path = directory;
+    if (!path.ends_with('/')) path += '/';
+    path += name;
+    struct stat status = {};
+    if (path.size() > PathText::kCapacity || OwnStatus(path.c_str(), status) != 0) return -1;
+
+    if (S_ISDIR(status.st_mode)) {
+      if (delete_dir_entries(path.c_str()) != 0) return -1;
+      if (rmdir(path.c_str()) != 0) return CallFailed("rmdir", path.c_str());
+    } else if (std::remove(path.c_str()) != 0) {
+      return CallFailed("remove", path.c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ZR4_CreateDirectory(const char* path, mode_t permissions) {
+  if (MakeExactly(path, permissions) == 0 || (errno == EEXIST && IsDirectory(path))) return 0;
+  return TraceFailure("ZR4_CreateDirectory: mkdir() failed, errcode=%d [dir=%s]", errno, path);
+}
+
+int ZR4_ChangeDirectory(const char* path) {
+  const int result = chdir(path);
+  if (result == 0 || errno == ENOENT) return result;
+  return TraceFailure("ZR4_ChangeDirectory: chdir() failed, errcode=%d [dir=%s]", errno, path);
+}
+
+int ZR4_DeleteDirectory(const char* path, unsigned flags) {
+  struct stat status = {};
+  if (OwnStatus(path, status) != 0) return -1;
+
+  if (S_ISDIR(status.st_mode)) {
+    if ((flags & kDeleteContents) && delete_dir_entries(path) != 0) return -1;
+    return rmdir(path) == 0 ? 0 : CallFailed("rmdir", path);
+  }
+
+  if (!S_ISLNK(status.st_mode)) {
+    return TraceFailure("[%s] '%s' is not a directory or symlink! (st_mode=0x%x)", __func__, path,
+                        status.st_mode);
+  }
+  if (stat(path, &status) != 0) return CallFailed("stat", path);
+  if (!S_ISDIR(status.st_mode)) {
+    return TraceFailure("[%s] symlink '%s' does not point to a directory! (st_mode=0x%x)", __func__,
+                        path, status.st_mode);
+  }
+  return std::remove(path) == 0 ? 0 : CallFailed("remove", path);
+}
+
+}  // namespace zr4

@@ -1,0 +1,257 @@
+#include "lib/cmn/os/script_runner.h"
+
+#include <fcntl.h>
+
+#include <cstdlib>
+
+#include "lib/cmn/diag/report.h"
+#include "lib/cmn/os/os_trace.h"
+#include "lib/cmn/os/script_child.h"
+#include "lib/cmn/process/directories.h"
+#include "lib/cmn/text/env_readers.h"
+
+namespace zr4 {
+namespace {
+
+/// A longer output line is handed on in pieces.
+constexpr std::size_t kLongestLine = 1022;
+
+struct Pipe {
+  Descriptor readEnd;
+  Descriptor writeEnd;
+};
+
+/// A daemon may have closed its standard descriptors, and the child is about to overwrite them.
+Descriptor AboveStandard(Descriptor fd) {
+  if (!fd || fd.get() > STDERR_FILENO) return fd;
+  return Descriptor(fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+}
+
+bool OpenPipe(Pipe& pipe) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  pipe = {AboveStandard(Descriptor(ends[0])), AboveStandard(Descriptor(ends[1]))};
+  return pipe.readEnd && pipe.writeEnd;
+}
+
+/// In a pipe that nobody reads, output would stall the child.
+bool OpenSink(Pipe& pipe) {
+  pipe.writeEnd = AboveStandard(Descriptor(open("/dev/null", O_WRONLY | O_CLOEXEC)));
+  return static_cast<bool>(pipe.writeEnd);
+}
+
+void CloseEnd(Descriptor& end, const char* name, Where where = {}) {
+  if (end.Close() != 0) DbgTrace(dbg::kDetail, "[%s] close(%s) failed.", where.function, name);
+}
+
+/// False, with errno set, unless the whole text was written.
+bool WriteInput(int fd, std::string_view input, int timeout) {
+  const ScopedSignal survive_early_exit(SIGPIPE, SIG_IGN);
+  // The output is read only afterwards, so try for a pipe that takes the input without the child.
+  if (std::cmp_greater(input.size(), fcntl(fd, F_GETPIPE_SZ))) {
+    fcntl(fd, F_SETPIPE_SZ, static_cast<int>(input.size()));
+  }
+  if (fcntl(fd, F_SETFL, O_NONBLOCK) != 0) return false;
+
+  while (!input.empty()) {
+    const ssize_t count = write(fd, input.data(), input.size());
+    if (count >= 0) {
+      input.remove_prefix(count);
+      continue;
+    }
+    if (errno != EAGAIN) return false;
+    const PipeEvent event = WaitForPipe({fd, POLLOUT}, SetAlarm(timeout));
+    if (event == PipeEvent::kTimedOut) errno = ETIMEDOUT;
+    if (event == PipeEvent::kChildEnded) errno = EPIPE;
+    if (event != PipeEvent::kReady) return false;
+  }
+  return true;
+}
+
+/// The exec's errno in the child's last words.
+int ParseCookie(const Text& line) {
+  DbgTrace(dbg::kDetail, "COOKIE STR received, str=%s", line);
+  const std::size_t blank = line.find(' ');
+  if (blank == Text::npos) {
+    DbgTrace(dbg::kDetail, "WRONG FORMAT OF COOKIE STR!!");
+    return -1;
+  }
+  DbgTrace(dbg::kDetail, "Error in str=%s", &line[blank]);
+  const int cause = std::atoi(&line[blank]);
+  DbgTrace(dbg::kDetail, "error parsed: %d", cause);
+  return cause;
+}
+
+/// Cuts the child's output into lines. It ends when the pipe does, or when the child has ended and
+/// the pipe is empty: something that the script started may keep it open for days.
+class OutputLines {
+ public:
+  OutputLines(int fd, int timeout) : fd_(fd), timeout_(timeout) {}
+
+  /// The next line with its line feed; empty at the end.
+  Text Next() {
+    const ScriptAlarm alarm = SetAlarm(timeout_);
+    while (!ended_ && LineLength() == 0) Receive(alarm);
+    const std::size_t length = LineLength() != 0 ? LineLength() : pending_.size();
+    Text line = pending_.substr(0, length);
+    pending_.erase(0, length);
+    return line;
+  }
+
+  /// Why the output ended.
+  ScriptOutcome outcome() const { return outcome_; }
+
+ private:
+  /// 0 while the first line is incomplete.
+  std::size_t LineLength() const {
+    const std::size_t line_feed = pending_.find('\n');
+    if (line_feed < kLongestLine) return line_feed + 1;
+    return pending_.size() >= kLongestLine ? kLongestLine : 0;
+  }
+
+  void Receive(ScriptAlarm alarm) {
+    const PipeEvent event = WaitForPipe({fd_, POLLIN}, alarm);
+    if (event == PipeEvent::kTimedOut) {
+      DbgTrace(dbg::kDetail, "[%s] TIMEOUT!", "ReadFromPipe");
+      return End({script::kTimedOut});
+    }
+    if (event == PipeEvent::kChildEnded) {
+      DbgTrace(dbg::kDetail, "Child died, quitting read...");
+      return End({});
+    }
+
+    char piece[kLongestLine];
+    const ssize_t count = event == PipeEvent::kReady ? read(fd_, piece, sizeof piece) : -1;
+    if (count < 0) {
+      End({script::kFailed, errno});
+      DbgTrace(dbg::kDetail, "File error, errno=%d", outcome_.returnValue);
+    } else if (count == 0) {
+      End({});
+    } else {
+      pending_.append(piece, count);
+    }
+  }
+
+  void End(ScriptOutcome outcome) {
+    ended_ = true;
+    outcome_ = outcome;
+  }
+
+  int fd_;
+  int timeout_;
+  Text pending_;
+  bool ended_ = false;
+  ScriptOutcome outcome_;
+};
+
+ScriptOutcome ReadFromPipe(pid_t child, Descriptor pipe, int timeout, unsigned flags) {
+  DbgTrace(dbg::kDetail, "%s: pid %d", __func__, child);
+  OutputLines lines(pipe.get(), timeout);
+  for (Text line = lines.Next(); !line.empty(); line = lines.Next()) {
+    if (!(flags & script::kUntracedOutput)) DbgTrace(dbg::kDetail, "Got -%s-", line);
+    if (line.starts_with(kExecFailedCookie)) return {script::kNotExecutable, ParseCookie(line)};
+    ErhToConsole(line.c_str());
+  }
+  return lines.outcome();
+}
+
+ScriptOutcome FollowChild(pid_t child, Descriptor output, int timeout, unsigned flags) {
+  const bool waits = timeout != script::kNoWait;
+  if (flags & script::kNoCapture) return waits ? WaitForPid(child) : ScriptOutcome{};
+
+  const ScriptOutcome reading = ReadFromPipe(child, std::move(output), timeout, flags);
+  if (reading.result == script::kTimedOut) {
+    DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", __func__);
+    return reading;
+  }
+  if (!waits) return reading;
+  const ScriptOutcome ending = WaitForSigChld(timeout);
+  return reading.result == 0 || ending.result == script::kTimedOut ? ending : reading;
+}
+
+/// Traces errno with the format, and makes it the return value of a failure.
+ScriptOutcome Failed(Format<int> format) {
+  const int cause = errno;
+  DbgTrace(dbg::kDetail, format, cause);
+  return {script::kFailed, cause};
+}
+
+ScriptOutcome ForkAndExecute(const ScriptCommand& command, const char* input, int timeout,
+                             unsigned flags) {
+  Pipe to_parent;
+  Pipe to_child;
+  const bool has_output = flags & script::kNoCapture ? OpenSink(to_parent) : OpenPipe(to_parent);
+  if (!has_output || (input != nullptr && !OpenPipe(to_child))) {
+    return Failed("[CmnRunScriptExAsUser] pipe() failed, err=%d");
+  }
+  if (timeout >= 0) EnvReadInt("ZR4EXECTIMEOUT", timeout);
+
+  const ChildWatch watch(timeout != script::kNoWait);
+  const pid_t child = StartChild(command, to_child.readEnd.get(), to_parent.writeEnd.get());
+  if (child < 0) return Failed("[CmnRunScriptExAsUser] fork() failed, err=%d");
+  CloseEnd(to_parent.writeEnd, "pipeToParent[1]");
+
+  if (input != nullptr) {
+    CloseEnd(to_child.readEnd, "pipeToChild[0]");
+    if (!WriteInput(to_child.writeEnd.get(), input, timeout)) {
+      return Failed("Write to pipe failed! err=%d");
+    }
+    CloseEnd(to_child.writeEnd, "pipeToChild[1]");
+  }
+  return FollowChild(child, std::move(to_parent.readEnd), timeout, flags);
+}
+
+Text ProgramPath(const char* directory, const char* program) {
+  if (directory != nullptr) return Formatted("%s/%s", directory, program);
+  return program[0] == '/' ? Text(program) : Formatted("%s/%s", cmnKivLBin, program);
+}
+
+const char* Shown(const char* text) { return text != nullptr ? text : "<null>"; }
+
+void TraceRequest(const char* directory, const char* program,
+                  std::span<const char* const> arguments) {
+  DbgPlain(dbg::kDetail, "\tDirectory: %s, executable: %s", Shown(directory), Shown(program));
+  DbgPlain(dbg::kDetail, "\tNumber of arguments = %zu", arguments.size());
+  DbgPlain(dbg::kDetail, "\tArgument list:");
+  for (const char* argument : arguments) DbgPlain(dbg::kDetail, "\t%s", Shown(argument));
+}
+
+}  // namespace
+
+int CmnRunScriptExAsUser(const char* directory, std::span<const char* const> arguments,
+                         const char* input, int timeout, unsigned flags, const char* user,
+                         const void* /*reserved*/, int* return_value) {
+  const char* program = arguments.empty() ? nullptr : arguments.front();
+  DbgTrace(dbg::kDetail, "[%s] Entering...", __func__);
+  TraceRequest(directory, program, arguments);
+  if (!(flags & script::kUntracedInput)) {
+    DbgPlain(dbg::kDetail, "\tStdin parms=\n\t%s", Shown(input));
+  }
+
+  ScriptOutcome outcome = {script::kNoProgram};
+  if (program != nullptr) {
+    const Text path = ProgramPath(directory, program);
+    const ScriptCommand command = {path.c_str(), arguments, user};
+    if (flags & RUN_SCRIPT_SAME_PROCESS) {
+      DbgTrace(dbg::kDetail, "[%s] RUN_SCRIPT_SAME_PROCESS...", __func__);
+      ExecuteScript(command);
+      outcome = {script::kNotExecutable, errno};
+    } else {
+      DbgTrace(dbg::kDetail, "[%s] fork & exec...", __func__);
+      outcome = ForkAndExecute(command, input, timeout, flags);
+    }
+  }
+
+  DbgTrace(dbg::kDetail, "[%s] Exiting (res=%d, retVal=%d)", __func__, outcome.result,
+           outcome.returnValue);
+  if (return_value != nullptr) *return_value = outcome.returnValue;
+  return outcome.result;
+}
+
+int CmnRunScriptEx(const char* directory, std::span<const char* const> arguments, const char* input,
+                   int timeout, unsigned flags, int* return_value) {
+  return CmnRunScriptExAsUser(directory, arguments, input, timeout, flags, nullptr, nullptr,
+                              return_value);
+}
+
+}  // namespace zr4

@@ -1,0 +1,191 @@
+#include "lib/cmn/os/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+
+#include "lib/cmn/diag/error.h"
+#include "lib/cmn/os/file.h"
+#include "lib/cmn/os/os_trace.h"
+
+namespace zr4 {
+namespace {
+
+constexpr std::size_t kLargestLoad = UINT32_MAX;
+constexpr mode_t kSavedPermissions = 0644;
+constexpr std::size_t kCopyPiece = 4096;
+
+/// Marks errno as the cause of a file that could not be loaded or saved, and gives -1.
+int FailFileAccess(Where where = {}) {
+  ErhFail(err::kSystem, errno, ErhLevel::kMajor, where);
+  ErhPromoteErrorM(err::kFileAccess, where);
+  return -1;
+}
+
+/// The whole of an open file, or null with errno set.
+OwnedText Load(const char* caller, const char* path, int fd, std::size_t size) {
+  if (size > kLargestLoad) {
+    errno = EFBIG;
+    return nullptr;
+  }
+  OwnedText content = AllocateText(size);
+  if (!content) return nullptr;
+
+  const ssize_t count = read(fd, content.get(), size);
+  if (std::cmp_equal(count, size)) return content;
+  if (count < 0) {
+    TraceFailure("%s: read() failed, errcode=%d [file=%s]", caller, errno, path);
+  } else {
+    errno = EIO;
+    TraceFailure(
+        "%s: read() cannot read file [file=%s]\n   Size mismatch: statSize=%lu, readSize=%lu",
+        caller, path, size, count);
+  }
+  return nullptr;
+}
+
+/// 0, or -1 with errno set.
+int Save(const char* caller, const char* path, int fd, std::string_view content) {
+  const ssize_t count = write(fd, content.data(), content.size());
+  if (std::cmp_equal(count, content.size())) return 0;
+  if (count < 0) {
+    return TraceFailure("%s: write() failed, errcode=%d [file=%s]", caller, errno, path);
+  }
+  errno = ENOSPC;
+  return TraceFailure(
+      "%s: write() cannot write file [file=%s]\n   Size mismatch: size=%lu, writeSize=%lu", caller,
+      path, content.size(), count);
+}
+
+int Close(const char* caller, const char* path, Descriptor& file) {
+  if (file.Close() == 0) return 0;
+  return TraceFailure("%s: close() failed, errcode=%d [file=%s]", caller, errno, path);
+}
+
+// The steps of ZR4_CopyFile give its results and leave the cause in errno.
+
+using StatCall = int (*)(const char*, struct stat*);
+
+/// Whether both paths name one file, each as seen by stat or by lstat.
+bool IsSameFile(const char* source, StatCall source_status, const char* target,
+                StatCall target_status) {
+  struct stat from = {};
+  struct stat to = {};
+  return source_status(source, &from) == 0 && target_status(target, &to) == 0 &&
+         from.st_dev == to.st_dev && from.st_ino == to.st_ino;
+}
+
+/// Whether replacing the target would destroy the source.
+bool WouldDestroySource(const char* source, const char* target, bool as_link) {
+  if (!as_link) return IsSameFile(source, stat, target, stat);
+  return IsSameFile(source, stat, target, lstat) || IsSameFile(source, lstat, target, lstat);
+}
+
+int CopyBytes(int from, int to) {
+  std::array<std::byte, kCopyPiece> piece;
+  for (;;) {
+    const ssize_t count = ZR4_ReadFile(from, piece);
+    if (count <= 0) return static_cast<int>(count);
+    const ssize_t written = ZR4_WriteFile(to, std::span(piece).first(count));
+    if (written == count) continue;
+    if (written >= 0) errno = ENOSPC;
+    return -1;
+  }
+}
+
+/// A file that existed has kept its own bits through the open. A device is left as it is.
+int MatchPermissions(int fd, mode_t permissions) {
+  struct stat status = {};
+  if (fstat(fd, &status) != 0) return -1;
+  if (!S_ISREG(status.st_mode) || (status.st_mode & ALLPERMS) == permissions) return 0;
+  return fchmod(fd, permissions);
+}
+
+int MakeCopy(const char* source, const char* target, unsigned flags) {
+  const Descriptor from(ZR4_OpenFile(source, FileAccess::kRead, OpenMode::kExisting));
+  struct stat status = {};
+  if (!from || fstat(from.get(), &status) != 0) return -1;
+
+  const mode_t permissions = status.st_mode & ACCESSPERMS;
+  const OpenMode mode = flags & kCopyReplace ? OpenMode::kCreateOrTruncate : OpenMode::kCreateNew;
+  Descriptor to(ZR4_OpenFile(target, FileAccess::kReadWrite, mode, permissions));
+  if (!to || CopyBytes(from.get(), to.get()) != 0) return -1;
+  if (MatchPermissions(to.get(), permissions) != 0) return -1;
+
+  const bool owned = !(flags & kCopyOwner) || fchown(to.get(), status.st_uid, status.st_gid) == 0;
+  if (ZR4_CloseFile(to.release()) != 0) return -1;
+  return owned ? 0 : kCopiedWithoutOwner;
+}
+
+int MakeLink(const char* source, const char* target, unsigned flags) {
+  if (symlink(source, target) != 0) return -1;
+  if (!(flags & kCopyOwner)) return 0;
+  struct stat status = {};
+  const bool owned =
+      stat(source, &status) == 0 && lchown(target, status.st_uid, status.st_gid) == 0;
+  return owned ? 0 : kCopiedWithoutOwner;
+}
+
+}  // namespace
+
+OwnedText CmnGetFile(const char* path, std::size_t* size) {
+  DbgTrace(dbg::kWholeFile, "%s: Loading from pathname: %s!\n", __func__, path);
+  Descriptor file(open(path, O_RDONLY | O_CLOEXEC));
+  if (!file) {
+    if (errno != ENOENT) {
+      TraceFailure("%s: open() failed, errcode=%d [file=%s]", __func__, errno, path);
+    }
+    ErhFail(err::kFileAccess, errno, ErhLevel::kNormal);
+    return nullptr;
+  }
+
+  struct stat status = {};
+  if (fstat(file.get(), &status) != 0) {
+    TraceFailure("%s: fstat() failed, errcode=%d [file=%s]", __func__, errno, path);
+    FailFileAccess({__FILE__, __LINE__, "CmnGetAsciiFile"});
+    return nullptr;
+  }
+
+  OwnedText content = Load(__func__, path, file.get(), status.st_size);
+  if (!content) {
+    FailFileAccess();
+    return nullptr;
+  }
+  if (size != nullptr) *size = status.st_size;
+  Close(__func__, path, file);
+  return content;
+}
+
+int CmnPutFile(const char* path, std::string_view content) {
+  DbgTrace(dbg::kWholeFile, "%s: Saving to pathname: %s!\n", __func__, path);
+  Descriptor file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSavedPermissions));
+  if (!file) {
+    TraceFailure("%s: open() failed, errcode=%d [file=%s]", __func__, errno, path);
+    return ErhFail(err::kFileAccess, errno, ErhLevel::kNormal);
+  }
+
+  // A network file system may tell of a full disk only at the close.
+  if (Save(__func__, path, file.get(), content) != 0 || Close(__func__, path, file) != 0) {
+    return FailFileAccess();
+  }
+  return 0;
+}
+
+int ZR4_CopyFile(const char* source, const char* target, unsigned flags) {
+  const TracedCall traced("in:%s out:%s flags:0x%x", source, target, flags);
+  const bool as_link = flags & kCopyAsLink;
+  if (flags & kCopyReplace) {
+    if (WouldDestroySource(source, target, as_link)) return ErhFail(err::kSystem, EINVAL);
+    if (as_link && ZR4_DeleteFile(target) != 0 && errno != ENOENT) {
+      return ErhFail(err::kSystem, errno, ErhLevel::kNormal);
+    }
+  }
+
+  const int result = as_link ? MakeLink(source, target, flags) : MakeCopy(source, target, flags);
+  if (result != 0) ErhFail(err::kSystem, errno);
+  return result;
+}
+
+}  // namespace zr4
