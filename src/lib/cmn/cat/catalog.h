@@ -5,20 +5,19 @@
 #include <array>
 #include <span>
 
-#include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/cat/catalog_file.h"
+#include "lib/cmn/cat/locale.h"
 #include "lib/cmn/cat/message_id.h"
 
 namespace zr4 {
-
-/// A text of the catalogue, raw, formatted or packed.
-using CatalogText = FixedText<2047>;
 
 /// Literals are single words and names. Both sets hold the same numbers.
 inline constexpr int kLiteralSet = 11;
 inline constexpr int kEnglishLiteralSet = 149;
 
-/// The locale whose catalogue is open.
-extern NameText cmnLang;
+/// The catalogue files of cmnLang and of "C". The second is not open when the two are the same.
+extern int catd;
+extern int defaultCatd;
 
 /// Sets the process's locale and opens its catalogue, and the "C" one beside it. 0 or -1.
 /// A lookup that finds no catalogue open does this by itself.
@@ -28,8 +27,11 @@ void NlsCloseCatalog();
 /// The text as stored. Without one, an English line that names the message, and `found` false.
 const char* NlsGetCatalogStringEx(MessageId message, bool* found);
 const char* NlsGetFormat(MessageId message);
+/// The same into the caller's own text, so that no earlier result changes. False when not found.
+bool NlsReadText(MessageId message, CatalogEntryText& text);
 
-/// The text with its arguments filled in.
+/// The text with its arguments filled in, which may be results of earlier calls. Allocates nothing,
+/// so a lack of memory can be reported.
 const char* NlsGetMessageVA(MessageId message, std::span<const CatalogArg> arguments);
 
 template <typename... Args>

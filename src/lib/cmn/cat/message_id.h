@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/base/format.h"
 
 namespace zr4 {
@@ -13,7 +14,12 @@ namespace zr4 {
 struct MessageId {
   int set;
   int number;
+
+  bool operator==(const MessageId&) const = default;
 };
+
+/// A text of the catalogue, formatted or packed.
+using CatalogText = FixedText<2047>;
 
 /// An argument of a catalogue text. The text comes from a file, so the compiler cannot check its
 /// conversions; each argument carries its type instead.

@@ -11,7 +11,8 @@
 
 namespace zr4 {
 
-/// A text argument may itself be a packed message, or one of the items below.
+/// A text argument may be one of the items below, or itself a packed message, even the previous
+/// result. One that does not fit travels as "...". Allocates nothing.
 const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> arguments);
 
 template <typename... Args>

@@ -98,11 +98,17 @@ class TracedCall {
     if (IsOpen()) DbgFcnOutEx(where_, where_.function, level_);
   }
 
-  /// Closes the bracket with the function's result, and passes that on.
+  /// Closes the bracket with the function's results.
+  template <typename... Args>
+  void Close(Format<Args...> format, const Args&... results) {
+    if (IsOpen()) DbgFcnOutEx(format.where, where_.function, level_, format, results...);
+    closed_ = true;
+  }
+
+  /// The same for a single result, which it passes on.
   template <typename T>
   T Result(Format<T> format, T result) {
-    if (IsOpen()) DbgFcnOutEx(format.where, where_.function, level_, format, result);
-    closed_ = true;
+    Close(format, result);
     return result;
   }
 

@@ -1,0 +1,140 @@
+#include "lib/cmn/cat/packed_message.h"
+
+#include "lib/cmn/cat/catalog.h"
+#include "lib/cmn/cat/conversions.h"
+#include "lib/cmn/cat/packed_format.h"
+#include "lib/cmn/diag/trace.h"
+#include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/message_codes.h"
+#include "lib/cmn/text/message_text.h"
+
+namespace zr4 {
+namespace {
+
+/// A packed message in the making.
+class Packer {
+ public:
+  Packer() { text_.Printf("%d%c", MSG_MSGFMT, kNestedNul); }
+
+  /// A field that is too long leaves "..." in its place, so that the later ones keep theirs.
+  void Append(std::string_view field) {
+    if (!TryAppend(field)) TryAppend("...");
+  }
+
+  const CatalogText& text() const { return text_; }
+
+ private:
+  // What a string message reserves beside a field; peers unpack into one of our size.
+  static constexpr std::size_t kFieldOverhead = 4;
+
+  bool TryAppend(std::string_view field) {
+    if (text_.size() + kFieldOverhead + field.size() >= CatalogText::kCapacity) return false;
+    text_ += " ";
+    text_ += field;
+    text_ += std::string_view(&kNestedNul, 1);
+    return true;
+  }
+
+  CatalogText text_;
+};
+
+/// The fields of a text that is itself a packed message; empty for any other text.
+std::string_view NestedFields(std::string_view text) {
+  constexpr std::size_t kFirstField = 4;
+  if (!text.starts_with("15") || text.size() <= kFirstField || text[kFirstField] != kItemMark) {
+    return {};
+  }
+  return text.substr(kFirstField, text.find_last_not_of(kNestedNul) + 1 - kFirstField);
+}
+
+void PackText(Packer& packer, const char* text) {
+  const std::string_view nested = NestedFields(text);
+  if (nested.empty()) {
+    DbgPlain(dbg::kPacking, "Simple message = %s", text);
+    packer.Append(text);
+  } else {
+    DbgPlain(dbg::kPacking, "buf[nested] = %s", nested.data());
+    packer.Append(nested);
+  }
+}
+
+void PackArgument(Packer& packer, MessageId message, const Conversion& conversion,
+                  const CatalogArg& argument) {
+  const char* const* text = std::get_if<const char*>(&argument);
+  if (text == nullptr) {
+    const CatalogText number = FormatArgument(conversion, argument);
+    DbgPlain(dbg::kPacking, "buf[%zu] = %s", conversion.argument, number);
+    packer.Append(number);
+  } else if (*text == nullptr) {
+    DbgTrace(dbg::kUnexpected, "[%s] Got NULL parameter ($%zu) for [%d:%d]", "NlsPackMessageVA",
+             conversion.argument, message.set, message.number);
+    packer.Append("(NULL)");
+  } else {
+    PackText(packer, *text);
+  }
+}
+
+CatalogText Pack(MessageId message, std::span<const CatalogArg> arguments) {
+  Packer packer;
+  CatalogText item;
+  CatalogEntryText format;
+  if (!NlsReadText(message, format)) {
+    item.Printf("%c%c%s: %s\n", kItemMark, ItemType::kText, CmnGetProgname(), format);
+    packer.Append(item);
+    return packer.text();
+  }
+
+  item.Printf("%c%c[%d:%d]", kItemMark, ItemType::kMessage, message.set, message.number);
+  packer.Append(item);
+  const Conversions conversions(format, Dialect::kPacked);
+  for (std::size_t index = 0; index < conversions.size(); ++index) {
+    if (const Conversion* conversion = conversions.For(index + 1)) {
+      PackArgument(packer, message, *conversion, index < arguments.size() ? arguments[index] : "");
+    }
+  }
+  return packer.text();
+}
+
+const char* PackTime(NameText& item, ItemType type, std::time_t time) {
+  item.Printf("%c%c%ld", kItemMark, type, time);
+  return item.c_str();
+}
+
+}  // namespace
+
+const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> arguments) {
+  static constinit CatalogText packed;
+  DbgTrace(dbg::kPacking, "*************** NlsPackMessage [START] ***************");
+  DbgPlain(dbg::kPacking, "Message [%d:%d]", message.set, message.number);
+  packed = Pack(message, arguments);
+  DbgPlain(dbg::kPacking, "Returned message (RetVal): %s\n", packed);
+  DbgPlain(dbg::kPacking, "*************** NlsPackMessage [END] ***************");
+  return packed.c_str();
+}
+
+const char* NlsPackLiteral(int number) {
+  static constinit NameText item;
+  item.Printf("%c%c[%d]", kItemMark, ItemType::kLiteral, number);
+  return item.c_str();
+}
+
+const char* NlsPackTime(std::time_t time) {
+  static constinit NameText item;
+  return PackTime(item, ItemType::kTime, time);
+}
+
+const char* NlsPackShortTime(std::time_t time) {
+  static constinit NameText item;
+  return PackTime(item, ItemType::kShortTime, time);
+}
+
+const char* NlsPackFloat(double value, const char* format) {
+  static constinit NameText item;
+  CatalogText shown;
+  vSprintf(shown, View(format), std::array{CatalogArg(value)});
+  item.Printf("%c%c%s%c%s", kItemMark, ItemType::kFloat, shown, kFloatFormatMark,
+              View(format).data());
+  return item.c_str();
+}
+
+}  // namespace zr4
