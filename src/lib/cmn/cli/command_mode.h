@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 

@@ -6,6 +6,7 @@
 
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/cat/message_id.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 

@@ -10,6 +10,9 @@
 
 namespace zr4 {
 
+/// The shared empty text. Some calls know it by its address and take it for "none".
+inline constexpr char strEmpty[] = "";
+
 /// strcmp, strcasecmp, strncmp and strncasecmp.
 int StrCmpNSA(const char* a, const char* b);
 int StrICmpA(const char* a, const char* b);
