@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "lib/cmn/base/format.h"
 
@@ -46,7 +47,11 @@ class FixedText {
  private:
   constexpr FixedText& WriteAt(std::size_t offset, std::string_view text) {
     const std::size_t length = std::min(text.size(), N - offset);
-    std::char_traits<char>::move(chars_ + offset, text.data(), length);
+    if (std::is_constant_evaluated()) {  // Clang cannot run the library's move at compile time.
+      std::copy_n(text.data(), length, chars_ + offset);
+    } else {
+      std::char_traits<char>::move(chars_ + offset, text.data(), length);
+    }
     chars_[offset + length] = '\0';
     return *this;
   }
