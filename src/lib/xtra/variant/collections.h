@@ -75,12 +75,12 @@ CmnVar* CmnVarFind(CmnVar* list, const char* key);
 /// Deletes the first entry with the key, if there is one. The last entry takes its place.
 bool CmnVarListDel(CmnVar* list, const char* key);
 
-/// The value at a path of keys with '/' between them. A final '/' adds the empty key.
+/// The value at a path of keys with '/' between them. A final '/' adds the empty key. A path of
+/// more than kMaxVarDepth keys leads nowhere.
 const CmnVar* CmnVarGetPath(const CmnVar* list, const char* path);
 CmnVar* CmnVarGetPath(CmnVar* list, const char* path);
 
-/// The same, creating what is missing. Null when a value of another kind is in the way, and for a
-/// path of kMaxVarDepth keys or more.
+/// The same, creating what is missing. Null when a value of another kind is in the way.
 CmnVar* CmnVarFindPath(CmnVar* list, const char* path);
 
 /// The first element or entry value that is the text or, given a path, has the text at that path.

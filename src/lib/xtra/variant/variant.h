@@ -68,7 +68,7 @@ inline constexpr struct VarUndefined {
 void CmnVarFree(CmnVar* var);
 
 struct CmnVar {
-  /// The class says which member counts.
+  /// The class says which member counts. All zeros is a valid start for each.
   union Contents {
     VarText text;
     std::int64_t integer;

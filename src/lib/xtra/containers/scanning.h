@@ -1,0 +1,33 @@
+// Steps for reading a text from its front. Each moves `rest` past what it took.
+#pragma once
+
+#include <string_view>
+
+#include "lib/cmn/text/trimming.h"
+
+namespace zr4 {
+
+inline constexpr std::string_view kSpaceChars = " \t\n\v\f\r";
+
+/// Takes the character if it comes next.
+constexpr bool TakeChar(std::string_view& rest, char wanted) {
+  if (!rest.starts_with(wanted)) return false;
+  rest.remove_prefix(1);
+  return true;
+}
+
+/// Takes all that comes before the first of the `ends`.
+constexpr std::string_view TakeUntil(std::string_view& rest, std::string_view ends) {
+  const std::string_view taken = rest.substr(0, rest.find_first_of(ends));
+  rest.remove_prefix(taken.size());
+  return taken;
+}
+
+constexpr void SkipSpace(std::string_view& rest) { rest = TrimmedFront(rest); }
+
+/// A comment runs from '#' to the end of the line.
+constexpr void SkipSpaceAndComments(std::string_view& rest) {
+  for (SkipSpace(rest); rest.starts_with('#'); SkipSpace(rest)) TakeUntil(rest, "\n");
+}
+
+}  // namespace zr4

@@ -1,0 +1,119 @@
+#include "lib/xtra/encoding/scramble.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "lib/cmn/os/clock.h"
+#include "lib/cmn/text/utf16.h"
+
+namespace zr4 {
+namespace {
+
+constexpr char kFirstLetter = 'A';
+constexpr std::size_t kLettersPerUnit = 4;
+constexpr std::size_t kSeedDigits = 4;
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+/// The numbers that rand gives after srand(seed), without disturbing the host's own generator.
+class RandSequence {
+ public:
+  explicit RandSequence(unsigned seed) { initstate_r(seed, state_, sizeof state_, &generator_); }
+  RandSequence(const RandSequence&) = delete;
+
+  unsigned Next() {
+    std::int32_t number = 0;
+    random_r(&generator_, &number);
+    return number;
+  }
+
+ private:
+  alignas(std::int32_t) char state_[128] = {};
+  random_data generator_ = {};
+};
+
+std::uint16_t DrawSeed() {
+  RandSequence sequence(ClockNow());
+  sequence.Next();
+  return sequence.Next();
+}
+
+unsigned ReadHexByte(std::string_view text, std::size_t offset) {
+  return std::to_integer<unsigned>(CharsToByte(std::span(text).subspan(offset).first<2>()));
+}
+
+}  // namespace
+
+OwnedText EncodePassword(const char* password) {
+  const auto wide = StrNullCopyS2W(password);
+  if (!wide) return nullptr;
+
+  const std::u16string_view units = wide.get();
+  OwnedText encoded = AllocateText(units.size() * kLettersPerUnit);
+  if (!encoded) return nullptr;
+  char* out = encoded.get();
+  for (const std::byte byte : std::as_bytes(std::span(units))) {
+    *out++ = kFirstLetter + std::to_integer<int>(byte) % 16;
+    *out++ = kFirstLetter + std::to_integer<int>(byte) / 16;
+  }
+  return encoded;
+}
+
+OwnedText DecodePassword(const char* encoded) {
+  if (encoded == nullptr) return nullptr;
+
+  const std::size_t count = View(encoded).size() / kLettersPerUnit;
+  Vector<char16_t> units(count + 1);
+  const auto next_half = [&encoded] { return (*encoded++ - kFirstLetter) & 0xF; };
+  for (std::byte& byte : std::as_writable_bytes(std::span(units).first(count))) {
+    const int low = next_half();
+    byte = static_cast<std::byte>(next_half() << 4 | low);
+  }
+  return StrNewCopyW2S(units.data());
+}
+
+std::size_t CmnScrambleBytes(std::span<const std::byte> data, std::span<char> target) {
+  if (target.size() <= kSeedDigits + 2 * data.size()) return 0;
+
+  std::size_t written = 0;
+  const auto write = [&](unsigned value) {
+    written += ByteToChars(static_cast<std::byte>(value), target.subspan(written).first<2>());
+  };
+  const std::uint16_t seed = DrawSeed();
+  write(seed >> 8);
+  write(seed);
+  RandSequence sequence(seed);
+  for (const std::byte byte : data) write(std::to_integer<unsigned>(byte) + sequence.Next());
+  target[written] = '\0';
+  return written;
+}
+
+std::size_t CmnScrambleBytes(const char* text, std::span<char> target) {
+  const std::string_view plain = View(text);
+  return CmnScrambleBytes(std::as_bytes(std::span(plain.data(), plain.size() + 1)), target);
+}
+
+std::size_t CmnUnScrambleBytes(std::string_view text, std::span<std::byte> target) {
+  if (text.size() < kSeedDigits) return 0;
+
+  RandSequence sequence(ReadHexByte(text, 0) << 8 | ReadHexByte(text, 2));
+  text.remove_prefix(kSeedDigits);
+  const std::size_t count = std::min(text.size() / 2, target.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    target[i] = static_cast<std::byte>(ReadHexByte(text, 2 * i) - sequence.Next());
+  }
+  return count;
+}
+
+std::size_t ByteToChars(std::byte byte, std::span<char, 2> target) {
+  target[0] = kHexDigits[std::to_integer<unsigned>(byte) / 16];
+  target[1] = kHexDigits[std::to_integer<unsigned>(byte) % 16];
+  return target.size();
+}
+
+std::byte CharsToByte(std::span<const char, 2> digits) {
+  const auto value = [](char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; };
+  return static_cast<std::byte>(value(digits[0]) * 16 + value(digits[1]));
+}
+
+}  // namespace zr4
