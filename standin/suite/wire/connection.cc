@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "suite/wire/fork_gate.h"
 #include "suite/wire/socket_address.h"
 
 namespace standin {
@@ -43,16 +44,13 @@ bool Connection::Send(const Message& message, Encoding encoding) {
 }
 
 bool Connection::SendPacket(std::string_view payload) {
-  if (tap_ && !tap_(payload)) {
-    Drop();
-    return false;
-  }
   return Write(PacketHeader(payload.size()), payload);
 }
 
 bool Connection::SendBytes(std::string_view bytes) { return Write(bytes, {}); }
 
 bool Connection::Write(std::string_view first, std::string_view second) {
+  const Asleep asleep;
   const std::lock_guard lock(sending_);
   while (!first.empty() || !second.empty()) {
     iovec pieces[] = {{const_cast<char*>(first.data()), first.size()},
@@ -93,6 +91,7 @@ bool Connection::ReceiveBytes(std::span<char> bytes) {
   bytes = bytes.subspan(at_hand);
 
   while (!bytes.empty()) {
+    const Asleep asleep;
     iovec pieces[] = {{bytes.data(), bytes.size()}, {read_ahead_, sizeof read_ahead_}};
     const ssize_t got = readv(socket_, pieces, std::size(pieces));
     if (got < 0 && errno == EINTR) continue;
@@ -105,7 +104,8 @@ bool Connection::ReceiveBytes(std::span<char> bytes) {
 }
 
 bool Connection::Readable(int milliseconds) {
-  if (HasUnread()) return true;
+  if (!unread_.empty()) return true;
+  const Asleep asleep;
   pollfd watch{socket_, POLLIN};
   while (poll(&watch, 1, milliseconds) < 0 && errno == EINTR) continue;
   return watch.revents != 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,10 +15,6 @@ namespace standin {
 /// receives; any may send, drop or reset. A false or empty result means that the line is gone.
 class Connection {
  public:
-  /// Sees the payload of every outgoing packet, and may put another in its place or, by answering
-  /// false, have the line dropped instead.
-  using Tap = std::function<bool(std::string_view& payload)>;
-
   /// Null when nobody listens there.
   static std::unique_ptr<Connection> Dial(const std::string& address, int port);
 
@@ -28,11 +23,9 @@ class Connection {
   Connection(const Connection&) = delete;
   ~Connection();
 
-  void SetTap(Tap tap) { tap_ = std::move(tap); }
-
   bool Send(const Message& message, Encoding encoding = Encoding::kUtf8);
   bool SendPacket(std::string_view payload);
-  /// Bytes as they stand, without a length word and unseen by the tap.
+  /// Bytes as they stand, without a length word.
   bool SendBytes(std::string_view bytes);
 
   /// Nothing also for a packet that is no message.
@@ -45,8 +38,6 @@ class Connection {
 
   /// True when a receive would find bytes, or the line's end, within the time (-1: no limit).
   bool Readable(int milliseconds);
-  /// True when bytes have been read ahead, which a poll of the socket would not show.
-  bool HasUnread() const { return !unread_.empty(); }
   int socket() const { return socket_; }
 
   /// Ends the line in order, and wakes its receiver, even while a forked process holds the socket.
@@ -58,7 +49,6 @@ class Connection {
   bool Write(std::string_view first, std::string_view second);
 
   const int socket_;
-  Tap tap_;
   std::mutex sending_;
   char read_ahead_[1024];
   std::string_view unread_;

@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "suite/wire/fork_gate.h"
 #include "suite/wire/socket_address.h"
 
 namespace standin {
@@ -18,6 +19,14 @@ std::string RandomLoopbackAddress() {
   std::string address = "127";
   for (int part = 0; part < 3; ++part) (address += '.') += std::to_string(1 + random() % 254);
   return address;
+}
+
+int AwaitCaller(int listening) {
+  const Asleep asleep;
+  for (;;) {
+    const int caller = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (caller >= 0 || (errno != EINTR && errno != ECONNABORTED)) return caller;
+  }
 }
 
 }  // namespace
@@ -53,11 +62,8 @@ Listener::~Listener() {
 }
 
 std::unique_ptr<Connection> Listener::Accept() {
-  for (;;) {
-    const int caller = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (caller >= 0) return std::make_unique<Connection>(caller);
-    if (errno != EINTR && errno != ECONNABORTED) return nullptr;
-  }
+  const int caller = AwaitCaller(socket_);
+  return caller < 0 ? nullptr : std::make_unique<Connection>(caller);
 }
 
 void Listener::Close() { shutdown(socket_, SHUT_RDWR); }

@@ -55,21 +55,27 @@ std::string Encode(const Message& message, Encoding encoding) {
   return encoding == Encoding::kUtf8 ? text : ToUtf16(text, encoding == Encoding::kUtf16Big);
 }
 
-std::optional<Message> Decode(std::string_view payload) {
-  if (!payload.ends_with(std::string_view("\0\0", 2))) return std::nullopt;
+bool Decode(std::string_view payload, Message& message) {
+  if (!payload.ends_with(std::string_view("\0\0", 2))) return false;
   payload.remove_suffix(1);
 
-  Message message;
+  message.fields.clear();
   const auto [end, error] = std::from_chars(payload.begin(), payload.end(), message.code);
-  if (error != std::errc() || *end != '\0') return std::nullopt;
+  if (error != std::errc() || *end != '\0') return false;
   payload.remove_prefix(end - payload.begin() + 1);
 
   while (!payload.empty()) {
-    if (payload.front() != ' ') return std::nullopt;
+    if (payload.front() != ' ') return false;
     const size_t nul = payload.find('\0');
     message.fields.emplace_back(payload.substr(1, nul - 1));
     payload.remove_prefix(nul + 1);
   }
+  return true;
+}
+
+std::optional<Message> Decode(std::string_view payload) {
+  Message message;
+  if (!Decode(payload, message)) return std::nullopt;
   return message;
 }
 

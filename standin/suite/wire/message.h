@@ -30,6 +30,8 @@ std::string Encode(const Message& message, Encoding encoding = Encoding::kUtf8);
 
 /// Nothing unless `payload` is exactly one well-formed message in UTF-8.
 std::optional<Message> Decode(std::string_view payload);
+/// The same into a message whose memory is used again.
+bool Decode(std::string_view payload, Message& message);
 
 /// A whole message as one field of another, and back.
 std::string Nest(const Message& message);
