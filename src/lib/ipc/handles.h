@@ -41,7 +41,7 @@ bool IpcIsInitialized();
 int IpcTestIpcHandle(int handle);
 /// Takes the lowest free handle.
 int IpcFindEmptyIpcHandle();
-/// Frees the handle and its messages, but closes nothing: that is IpcCloseConnection.
+/// Frees the handle and its messages. Its socket and its segment are left to IpcCloseConnection.
 int IpcReleaseIpcHandle(int handle);
 
 int IpcSetEntryFlag(int handle, unsigned bits);

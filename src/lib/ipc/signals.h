@@ -1,10 +1,23 @@
 #pragma once
 
+#include <csignal>
+
 namespace zr4 {
 
 /// Ignores SIGPIPE, and gives back the disposition that was found then.
 void IpcIgnoreSigPipe();
 void IpcEnableSigPipe();
+
+/// Ignores SIGPIPE for the length of a write to a pipe, in case the host has taken the signal back.
+class IpcSigPipeShield {
+ public:
+  IpcSigPipeShield();
+  IpcSigPipeShield(const IpcSigPipeShield&) = delete;
+  ~IpcSigPipeShield();
+
+ private:
+  struct sigaction found_ = {};
+};
 
 /// Runs in the SIGINT handler once the transport has ended. 0 lets the process live on.
 using IpcIntrCallBack = int (*)();

@@ -1,0 +1,169 @@
+#include "lib/ipc/byte_stream.h"
+
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "lib/cmn/diag/error.h"
+#include "lib/cmn/os/clock.h"
+#include "lib/cmn/process/hosting.h"
+#include "lib/ipc/signals.h"
+#include "lib/ipc/socket_options.h"
+#include "lib/ipc/throttle.h"
+#include "lib/ipc/trace_levels.h"
+
+namespace zr4 {
+namespace {
+
+using std::chrono::seconds;
+
+int SocketFlags(IpcMayBlock may_block) { return may_block == IpcMayBlock::kYes ? 0 : MSG_DONTWAIT; }
+
+ssize_t Read(const IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block) {
+  if (!entry.trueSockets) return read(descriptor, room.data(), room.size());
+  return recv(descriptor, room.data(), room.size(), SocketFlags(may_block));
+}
+
+ssize_t Write(const IpcEntry& entry, int descriptor, IpcOutgoing rest, IpcMayBlock may_block) {
+  // A pipe that is ready promises no more room than this.
+  const bool limited = !entry.trueSockets && may_block == IpcMayBlock::kNo;
+  const std::size_t most = limited ? PIPE_BUF - rest.header.size() : rest.data.size();
+  std::array<iovec, 2> pieces = {{
+      {const_cast<char*>(rest.header.data()), rest.header.size()},
+      {const_cast<char*>(rest.data.data()), std::min(rest.data.size(), most)},
+  }};
+
+  if (!entry.trueSockets) {
+    const IpcSigPipeShield shield;
+    return writev(descriptor, pieces.data(), pieces.size());
+  }
+  msghdr message = {};
+  message.msg_iov = pieces.data();
+  message.msg_iovlen = pieces.size();
+  return sendmsg(descriptor, &message, SocketFlags(may_block) | MSG_NOSIGNAL);
+}
+
+/// The time that a read or write loop has, and its waits for the peer.
+class Patience {
+ public:
+  Patience(int descriptor, short events, seconds timeout, Where loop = {})
+      : watched_{descriptor, events, 0}, timeout_(timeout), loop_(loop) {
+    Renew();
+  }
+
+  bool limited() const { return timeout_ > kIpcNoTimeout; }
+  IpcMayBlock may_block() const { return limited() ? IpcMayBlock::kNo : IpcMayBlock::kYes; }
+
+  void Renew() {
+    if (limited()) start_ = ClockSteadyTime();
+  }
+
+  /// After a call that failed with errno: 0 when it is worth repeating, else -1 with the mark.
+  int Recover() {
+    if (IpcShouldRestart()) {
+      errno = 0;
+      return 0;
+    }
+    if (errno == EAGAIN) return AwaitPeer();
+    if (errno == EPIPE && !reading()) {
+      return ErhFail(err::kIpcPeerGone, errno, ErhLevel::kMajor, loop_);
+    }
+    return errno == EINTR ? Fail(err::kIpcInterrupted, 0) : Fail(TransferError(), errno);
+  }
+
+  int AwaitPeer() {
+    const seconds left =
+        limited() ? timeout_ - duration_cast<seconds>(ClockSteadyTime() - start_) : seconds{0};
+    DbgTrace(dbg::kIpcDetail, "[%s] %s, waiting for %li sec ...", loop_.function,
+             reading() ? "no data" : "can't send data", left.count());
+    const int ready = left.count() > 0 ? ClockPoll({&watched_, 1}, left) : 0;
+    if (ready < 0) return Fail(err::kIpcWait, errno);
+    return ready == 0 ? Fail(TransferError(), ETIMEDOUT) : 0;
+  }
+
+ private:
+  bool reading() const { return watched_.events == POLLIN; }
+  ErrorCode TransferError() const { return reading() ? err::kIpcRead : err::kIpcWrite; }
+  int Fail(ErrorCode code, int cause) const {
+    return ErhFail(code, cause, ErhLevel::kMinor, loop_);
+  }
+
+  pollfd watched_;
+  seconds timeout_;
+  Where loop_;
+  std::chrono::microseconds start_{};
+};
+
+}  // namespace
+
+bool IpcShouldRestart() { return errno == EINTR && cmnDefine_ORACLE_SIGNALS; }
+
+ssize_t IpcReadSome(IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block) {
+  auto& [storage, unread] = entry.readAhead;
+  if (unread.empty()) {
+    if (room.size() > kIpcHeaderSize) return Read(entry, descriptor, room, may_block);
+
+    const ssize_t count = Read(entry, descriptor, storage, may_block);
+    if (count <= 0) return count;
+    unread = std::span(storage).first(count);
+    // A peer that writes a header on its own may hold the payload back until that is acknowledged.
+    if (entry.trueSockets && unread.size() == kIpcHeaderSize) IpcSocketAcknowledge(descriptor);
+  }
+  const std::size_t count = std::min(room.size(), unread.size());
+  std::memcpy(room.data(), unread.data(), count);
+  unread = unread.subspan(count);
+  return static_cast<ssize_t>(count);
+}
+
+ssize_t IpcWriteSome(int handle, const IpcEntry& entry, int descriptor, IpcOutgoing& rest,
+                     IpcMayBlock may_block) {
+  IpcSocketFlush(handle, true);
+  const ssize_t count = Write(entry, descriptor, rest, may_block);
+  if (count <= 0) return count;
+
+  const std::size_t of_header = std::min<std::size_t>(count, rest.header.size());
+  rest = {rest.header.subspan(of_header), rest.data.subspan(count - of_header)};
+  IpcDecreaseLoad(handle, count);
+  return count;
+}
+
+int ipcI_receivePacket(int handle, int descriptor, std::span<char> buffer, seconds timeout,
+                       IpcReadMode mode) {
+  IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr) return -1;
+
+  Patience patience(descriptor, POLLIN, timeout);
+  const bool wait_first = patience.limited() && !entry->trueSockets;
+  for (std::span<char> missing = buffer; !missing.empty();) {
+    if (wait_first && entry->readAhead.unread.empty() && patience.AwaitPeer() < 0) return -1;
+    const ssize_t count = IpcReadSome(*entry, descriptor, missing, patience.may_block());
+    if (count < 0) {
+      if (patience.Recover() < 0) return -1;
+      continue;
+    }
+    if (count == 0 || mode == IpcReadMode::kPartial) return static_cast<int>(count);
+    missing = missing.subspan(count);
+  }
+  return static_cast<int>(buffer.size());
+}
+
+int ipcI_sendPacket(int handle, int descriptor, IpcOutgoing packet, seconds timeout) {
+  const IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr) return -1;
+
+  Patience patience(descriptor, POLLOUT, timeout);
+  const bool wait_first = patience.limited() && !entry->trueSockets;
+  for (IpcOutgoing rest = packet; !rest.empty();) {
+    if (wait_first && patience.AwaitPeer() < 0) return -1;
+    const bool in_header = !rest.header.empty();
+    const ssize_t count = IpcWriteSome(handle, *entry, descriptor, rest, patience.may_block());
+    if (count < 0 && patience.Recover() < 0) return -1;
+    if (in_header && rest.header.empty()) patience.Renew();
+  }
+  return static_cast<int>(packet.data.size());
+}
+
+}  // namespace zr4

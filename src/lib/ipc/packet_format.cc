@@ -1,0 +1,89 @@
+#include "lib/ipc/packet_format.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+#include "lib/cmn/text/dyn_buf.h"
+#include "lib/cmn/text/str_msg.h"
+#include "lib/ipc/trace_levels.h"
+
+namespace zr4 {
+namespace {
+
+/// Results are of type int.
+constexpr std::size_t kLongestPayload = INT_MAX;
+
+void TraceRefusal(const IpcEntry& entry, IpcStore store, Where caller) {
+  const std::uint32_t length = IpcAnnouncedLength(entry);
+  if (store && length <= static_cast<std::uint32_t>(dynBufMax)) {
+    const bool async = entry.receive.state != IPC_FSM_NO_RECEIVE;
+    const auto room = static_cast<int>(store->size());
+    if (async) {
+      DbgTrace(dbg::kUnexpected,
+               "[%s] buffer %i bytes too small to receive data %i bytes => fail with ERROR",
+               caller.function, room, length);
+    } else {
+      DbgTrace(dbg::kUnexpected,
+               "[%s] buffer (%i bytes) too small to receive data (%i bytes) => fail with ERROR",
+               caller.function, room, length);
+    }
+    return;
+  }
+  DbgTrace(dbg::kUnexpected, "[%s] invalid IPC packet header (%i) => fail with ERROR",
+           caller.function, length);
+  // The header and no more: a payload may hold a key or a password.
+  DbgPlain(dbg::kUnexpected, "Dump of the first %zu bytes:", kIpcHeaderSize);
+  DbgDumpMem(dbg::kUnexpected, entry.receive.header.data(), kIpcHeaderSize);
+}
+
+}  // namespace
+
+std::optional<IpcOutgoing> IpcFramePacket(IpcEntry& entry, std::span<const char> payload) {
+  if (payload.size() > kLongestPayload) {
+    ErhFail(err::kIpcPacketSize);
+    return std::nullopt;
+  }
+  const auto header = std::bit_cast<IpcHeader>(htonl(static_cast<std::uint32_t>(payload.size())));
+  if (kIpcHeaderSize + payload.size() > kIpcShortPacket) {
+    entry.send.header = header;
+    return IpcOutgoing{entry.send.header, payload};
+  }
+  char* const behind_header = std::ranges::copy(header, entry.packet.data()).out;
+  return IpcOutgoing{{}, {entry.packet.data(), std::ranges::copy(payload, behind_header).out}};
+}
+
+std::uint32_t IpcAnnouncedLength(const IpcEntry& entry) {
+  return ntohl(std::bit_cast<std::uint32_t>(entry.receive.header));
+}
+
+std::optional<std::span<char>> IpcRoomForPayload(IpcEntry& entry, IpcStore store, ErhLevel level,
+                                                 Where caller) {
+  const std::size_t length = IpcAnnouncedLength(entry);
+  if (store) {
+    if (length <= std::min(store->size(), kLongestPayload)) return store->first(length);
+  } else if (char* room = StrMsgReceiveRoomL(*entry.receiveMessage, length)) {
+    return std::span(room, length);
+  }
+  TraceRefusal(entry, store, caller);
+  ErhFail(err::kIpcPacketSize, 0, level, caller);
+  return std::nullopt;
+}
+
+int IpcCopyPeekedPacket(const IpcEntry& entry, std::span<char> buffer) {
+  const std::size_t length = IpcAnnouncedLength(entry);
+  const StrMsg& keeper = *entry.receiveMessage;
+  if (length > static_cast<std::size_t>(keeper.size)) return ErhFail(err::kIpcPacketSize);
+  std::copy_n(keeper.buffer, length, buffer.begin());
+  return 0;
+}
+
+int IpcCopyPeekedPacket(const IpcEntry& entry, StrMsg& message) {
+  if (&message == entry.receiveMessage) return 0;
+  const std::size_t length = IpcAnnouncedLength(entry);
+  char* room = StrMsgReceiveRoomL(message, length);
+  if (room == nullptr) return ErhFail(err::kIpcPacketSize);
+  return IpcCopyPeekedPacket(entry, {room, length});
+}
+
+}  // namespace zr4

@@ -1,0 +1,30 @@
+// Laying a packet out and finding room for one, for blocking and asynchronous transfers alike.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "lib/cmn/diag/error.h"
+#include "lib/ipc/instance.h"
+
+namespace zr4 {
+
+/// Header and payload as they are to be written: a short packet copied into the packet buffer, a
+/// long one straight from the payload. Nothing, with a mark, for 2 GiB or more.
+std::optional<IpcOutgoing> IpcFramePacket(IpcEntry& entry, std::span<const char> payload);
+
+/// The length in the header last received.
+std::uint32_t IpcAnnouncedLength(const IpcEntry& entry);
+
+/// Exactly the room for the announced payload. Nothing, with a mark at the given level, when it
+/// does not fit the caller's buffer, or the largest message; no memory is taken for it then.
+std::optional<std::span<char>> IpcRoomForPayload(IpcEntry& entry, IpcStore store, ErhLevel level,
+                                                 Where caller = {});
+
+/// Copies the peeked packet into a buffer that can hold it, or into a message as if it were
+/// received there. Fails when the receive message has since been given a smaller buffer.
+int IpcCopyPeekedPacket(const IpcEntry& entry, std::span<char> buffer);
+int IpcCopyPeekedPacket(const IpcEntry& entry, StrMsg& message);
+
+}  // namespace zr4

@@ -1,0 +1,80 @@
+#include "lib/ipc/packets.h"
+
+#include "lib/cmn/text/str_msg.h"
+#include "lib/ipc/byte_stream.h"
+#include "lib/ipc/instance.h"
+#include "lib/ipc/packet_format.h"
+#include "lib/ipc/trace_levels.h"
+
+namespace zr4 {
+namespace {
+
+using std::chrono::seconds;
+
+seconds TimeoutFor(const IpcEntry& entry, seconds asked) {
+  const bool timed = entry.type == IPC_SOCKET && (entry.flags & kIpcAlwaysBlocks) == 0;
+  return timed ? asked : kIpcNoTimeout;
+}
+
+}  // namespace
+
+int IpcSendData(int handle, IpcPayload payload) {
+  return ipc_sendDataEx(handle, payload, kIpcNoTimeout);
+}
+
+int ipc_sendDataEx(int handle, IpcPayload payload, seconds timeout) {
+  IpcEntry* entry = IpcGetEntryToSend(handle);
+  if (entry == nullptr) return -1;
+  const auto packet = IpcFramePacket(*entry, payload.value_or(StrMsgBytesL(*entry->sendMessage)));
+  if (!packet) return -1;
+  return ipcI_sendPacket(handle, entry->WriteDescriptor(), *packet, TimeoutFor(*entry, timeout));
+}
+
+int IpcReceiveData(int handle, IpcStore store) {
+  return ipc_receiveDataEx(handle, store, kIpcNoTimeout);
+}
+
+int ipc_receiveDataEx(int handle, IpcStore store, seconds timeout) {
+  IpcEntry* entry = IpcGetEntryToReceive(handle);
+  if (entry == nullptr) return -1;
+
+  if ((entry->flags & kIpcPeeked) != 0) {
+    DbgTrace(dbg::kIpcDetail, "[%s] using peeked data", __func__);
+    const int length = ipc_getpeekeddata(handle, store);
+    if (length >= 0) entry->flags &= ~kIpcPeeked;
+    return length;
+  }
+
+  const auto fill = [&](std::span<char> room) {
+    return ipcI_receivePacket(handle, entry->ReadDescriptor(), room, TimeoutFor(*entry, timeout),
+                              IpcReadMode::kWhole);
+  };
+  if (const int result = fill(entry->receive.header); result <= 0) return result;
+  const auto room = IpcRoomForPayload(*entry, store, ErhLevel::kMinor);
+  return room ? fill(*room) : -1;
+}
+
+int IpcPeekData(int handle, IpcStore store) { return ipc_peekDataEx(handle, store, kIpcNoTimeout); }
+
+int ipc_peekDataEx(int handle, IpcStore store, seconds timeout) {
+  const int length = ipc_receiveDataEx(handle, kIpcOwnMessage, timeout);
+  if (length <= 0) return length;
+  IpcSetEntryFlag(handle, kIpcPeeked);
+  return ipc_getpeekeddata(handle, store);
+}
+
+int ipc_getpeekeddata(int handle, IpcStore store) {
+  const IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr) return -1;
+  const std::uint32_t length = IpcAnnouncedLength(*entry);
+  if (store && (store->size() < length || IpcCopyPeekedPacket(*entry, *store) < 0)) return -1;
+  return static_cast<int>(length);
+}
+
+int IpcPackPacket(int handle, std::span<const char> payload) {
+  IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr || kIpcHeaderSize + payload.size() > kIpcShortPacket) return -1;
+  return IpcFramePacket(*entry, payload) ? 0 : -1;
+}
+
+}  // namespace zr4
