@@ -13,6 +13,8 @@ namespace zr4 {
 /// The shared empty text. Some calls know it by its address and take it for "none".
 inline constexpr char strEmpty[] = "";
 
+constexpr const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
 /// strcmp, strcasecmp, strncmp and strncasecmp.
 int StrCmpNSA(const char* a, const char* b);
 int StrICmpA(const char* a, const char* b);

@@ -40,4 +40,7 @@ int DynBufSeal(StrMsg& msg, int length);
 /// Whether an address lies in the object's buffer.
 bool DynBufHolds(const StrMsg& msg, const char* address);
 
+/// Leaves the object without a buffer, and hands that over if it was owned.
+OwnedText DynBufTake(StrMsg& msg);
+
 }  // namespace zr4

@@ -14,6 +14,13 @@
 
 namespace zr4 {
 
+inline constexpr int kHexadecimal = 16;
+inline constexpr int kHalfBits = 32;
+/// Enough characters for any double with six decimals.
+inline constexpr std::size_t kLongestDouble = 320;
+/// What "%p" writes for a null pointer.
+inline constexpr std::string_view kNullAddress = "(nil)";
+
 /// The Scan calls read from the front of a text, behind any white space, and move the text past
 /// what they read. On false nothing has changed.
 ///
@@ -43,6 +50,11 @@ bool ScanHalves(std::string_view& text, std::uint64_t& value);
 bool ScanDouble(std::string_view& text, double& value);
 /// What "%p" writes.
 bool ScanAddress(std::string_view& text, void*& value);
+/// Up to `longest` characters that are not white space.
+bool ScanWord(std::string_view& text, std::string_view& word,
+              std::size_t longest = std::string_view::npos);
+/// Exactly these characters, with no white space before them.
+bool ScanLiteral(std::string_view& text, std::string_view literal);
 
 /// The number at the front of a text, or `fallback` when there is none.
 template <std::integral T = int>

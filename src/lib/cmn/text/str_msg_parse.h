@@ -26,13 +26,28 @@ int StrMsgAdjustToNativeL(StrMsg& msg);
 /// The next field; null at the end, and when no message is being parsed.
 const char* StrParseNextL(StrMsg& msg);
 
+template <typename T>
+struct ParseLetters {
+  static constexpr const char* kAll = [] {
+    if (std::is_floating_point_v<T>) return "f";
+    if (!WholeNumber<T>) return std::is_same_v<T, void*> ? "p" : "s";
+    if (sizeof(T) > sizeof(int)) return "lO";
+    if (std::is_enum_v<T> || std::is_same_v<T, bool>) return "du";
+    return std::is_signed_v<T> ? "d" : "ul";
+  }();
+};
+template <typename... Targets>
+using ParseFormat = FieldFormat<ParseLetters, std::type_identity_t<Targets>...>;
+
 /// A variable that receives a field: a `const char*` or a string_view, which points into the
 /// message; a Text; a FixedText, which cuts; an integer, an enum, a double or a `void*`.
 class MsgTarget {
  public:
   template <typename T>
   requires(!std::is_same_v<T, MsgTarget>) MsgTarget(T& variable)
-      : variable_(&variable), store_(StoreAs<T>) {}
+      : variable_(&variable), letters_(ParseLetters<T>::kAll), store_(StoreAs<T>) {}
+
+  bool Takes(char letter) const { return format_check::OneOf(letter, letters_); }
 
   /// False when the field does not read as the variable's type.
   bool Store(const char* field, char letter = '\0') const {
@@ -68,22 +83,10 @@ class MsgTarget {
   }
 
   void* variable_;
+  const char* letters_;
   bool (*store_)(void* variable, const char* field, char letter);
 };
 using MsgTargets = std::initializer_list<MsgTarget>;
-
-template <typename T>
-struct ParseLetters {
-  static constexpr const char* kAll = [] {
-    if (std::is_floating_point_v<T>) return "f";
-    if (!WholeNumber<T>) return std::is_same_v<T, void*> ? "p" : "s";
-    if (sizeof(T) > sizeof(int)) return "lO";
-    if (std::is_enum_v<T> || std::is_same_v<T, bool>) return "du";
-    return std::is_signed_v<T> ? "d" : "ul";
-  }();
-};
-template <typename... Targets>
-using ParseFormat = FieldFormat<ParseLetters, std::type_identity_t<Targets>...>;
 
 /// Reads one field into each target; numbers are plain decimals. 0, or -1 with the cursor put back
 /// when a field is missing or does not read.

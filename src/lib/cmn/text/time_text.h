@@ -18,6 +18,9 @@ enum class TimeFormat {
   kIsoMinutes = 7,       ///< 2009-03-04 12:30
 };
 
+/// All zero for a time that the calendar cannot hold.
+std::tm LocalTimeOf(std::time_t time);
+
 /// The length written; 0, with "-" in the target, for the time 0 and when the text does not fit.
 std::size_t StrFromTimeEx(std::span<char> target, TimeFormat format, std::time_t time);
 

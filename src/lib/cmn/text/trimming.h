@@ -4,10 +4,9 @@
 #include <string_view>
 
 #include "lib/cmn/base/memory.h"
+#include "lib/cmn/text/ascii.h"
 
 namespace zr4 {
-
-constexpr bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 constexpr std::string_view TrimmedFront(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);

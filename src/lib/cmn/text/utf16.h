@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <span>
 
 #include "lib/cmn/text/str_msg.h"
 #include "lib/cmn/text/wide_text.h"
@@ -20,6 +20,11 @@ inline constexpr unsigned kWriteMark = 16;
 inline constexpr unsigned kNoMarkCheck = 32;  ///< A mark at the source's start is a character.
 inline constexpr unsigned kBigEndian = 0x1000;
 }  // namespace conv
+
+/// The flags that convert a counted source whose mark gave this order.
+constexpr unsigned CountedIn(ByteOrder order) {
+  return conv::kCount | (order == ByteOrder::kBigEndian ? conv::kBigEndian : 0);
+}
 
 /// Convert into the target's buffer, which grows if it is the target's own. The bytes produced,
 /// terminators included; or -1, with what did fit terminated. UTF-16 need not be aligned.

@@ -12,6 +12,9 @@ namespace zr4 {
 
 using OwnedWideText = Owned<char16_t[]>;
 
+/// Room for `length` units and a terminator, all zero.
+OwnedWideText AllocateWideText(std::size_t length);
+
 inline constexpr char16_t kByteOrderMark = 0xFEFF;
 /// The units that carry bytes which are not valid UTF-8.
 inline constexpr char16_t kFirstRawByteUnit = 0xEE80;
