@@ -8,6 +8,10 @@ const char* GetEnv(const char* name);
 /// Puts a copy of "NAME=value" into the environment for the life of the process. 0 or -1.
 int PutEnv(const char* assignment);
 
+/// Whether a variable's name hints at a secret. Traces then show kEnvNotShown for its value.
+bool EnvNamesSecret(const char* name);
+inline constexpr const char* kEnvNotShown = "(not shown)";
+
 /// Whether this process runs in a cluster.
 extern bool cmnClus;
 extern bool cmnClusLibLoaded;

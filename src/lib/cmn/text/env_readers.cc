@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/os/environment.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/numbers.h"
 
@@ -17,14 +17,11 @@ constexpr int kEnvironment = 18;
 namespace {
 
 constexpr std::string_view kOwnPrefixes[] = {"ZR4", "VORN_"};
-constexpr const char* kSecretWords[] = {"PASS", "PWD", "SECRET", "KEY", "TOKEN", "CREDENTIAL"};
-constexpr const char* kHidden = "(not shown)";
 
 /// Traces are sent to support, and a configuration text can name any variable of the process.
 bool MayBeShown(const char* name) {
   const auto begins = [name](std::string_view prefix) { return View(name).starts_with(prefix); };
-  const auto holds = [name](const char* word) { return strcasestr(name, word) != nullptr; };
-  return std::ranges::any_of(kOwnPrefixes, begins) && std::ranges::none_of(kSecretWords, holds);
+  return std::ranges::any_of(kOwnPrefixes, begins) && !EnvNamesSecret(name);
 }
 
 }  // namespace
@@ -37,7 +34,7 @@ bool EnvReadInt(const char* name, int& value) {
   const bool shown = MayBeShown(name);
   if (text != nullptr) {
     DbgTrace(dbg::kEnvironment, "%s: %s found in environment (\"%s\", valid=%d)\n", __func__, name,
-             shown ? text : kHidden, valid);
+             shown ? text : kEnvNotShown, valid);
   }
   if (!valid) {
     DbgTrace(dbg::kEnvironment, "%s: no valid %s found\nKeeping default value (%d)\n", __func__,
@@ -61,7 +58,7 @@ OwnedText EnvGetString(const char* name) {
     return nullptr;
   }
   DbgTrace(dbg::kEnvironment, "%s: %s found in environment\n", __func__, name);
-  DbgPlain(dbg::kEnvironment, "Value = \"%s\"", MayBeShown(name) ? text : kHidden);
+  DbgPlain(dbg::kEnvironment, "Value = \"%s\"", MayBeShown(name) ? text : kEnvNotShown);
   return StrNewCopy(text);
 }
 
