@@ -1,0 +1,170 @@
+#include "lib/parse/gen_parser/line_list_text.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lib/cmn/diag/trace.h"
+#include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/utf16.h"
+#include "lib/parse/gen_parser/value_scramble.h"
+
+namespace zr4 {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kLineBreaks = "\r\n";
+constexpr std::string_view kWrittenMark = "\xFE\xFF";
+constexpr std::string_view kHiddenValue = "****";
+
+bool HoldsAny(std::string_view text, std::string_view characters) {
+  return text.find_first_of(characters) != std::string_view::npos;
+}
+
+bool IsEncoded(const ParserKeyword& row) { return row.flags & ParserKeyword::kEncoded; }
+
+/// The row of a word such as "-host", or kNoKeyword.
+int RowOfWord(const KeywordTable& table, std::string_view word) {
+  return word.starts_with('-') ? PLKeywordIndex(table, word.substr(1)) : kNoKeyword;
+}
+
+/// Takes the front of the text, up to and with one of the characters, and gives it without.
+std::string_view TakeThrough(std::string_view& text, std::string_view ends) {
+  const std::string_view front = text.substr(0, text.find_first_of(ends));
+  text.remove_prefix(std::min(front.size() + 1, text.size()));
+  return front;
+}
+
+void AddWord(ParserNode& node, std::string_view word) {
+  if (node.value) {
+    node.value->append(" ").append(word);
+  } else {
+    node.value = word;
+  }
+}
+
+ParserLine ReadLine(const KeywordTable& table, std::string_view text) {
+  ParserLine line;
+  while (!text.empty()) {
+    const bool quoted = text.starts_with('"');
+    if (quoted) text.remove_prefix(1);
+    const std::string_view token = TakeThrough(text, quoted ? "\"" : kBlanks);
+    if (token.empty() && !quoted) continue;
+
+    if (const int row = quoted ? kNoKeyword : RowOfWord(table, token); row != kNoKeyword) {
+      line.push_back(
+          {.keyword = Text(token.substr(1)), .index = row, .pattern = table[row].keyword});
+    } else if (!line.empty()) {
+      AddWord(line.back(), token);
+    }
+  }
+
+  for (ParserNode& node : line) {
+    if (node.value && IsEncoded(table[node.index])) node.value = PLDecode(*node.value);
+  }
+  std::ranges::stable_sort(line, {}, &ParserNode::index);
+  return line;
+}
+
+/// The 8-bit text behind a byte-order mark. Our own writer puts the mark before 8-bit text; real
+/// UTF-16 is told from that by its NULs, of which every "-" brings one.
+Text WithoutMark(std::string_view marked) {
+  if (marked.find('\0') >= marked.size() - 1) return Text(marked.substr(kWrittenMark.size()));
+  std::size_t length = marked.size();
+  OwnedText bytes = AllocateText(length);
+  if (!bytes) return {};
+  std::ranges::copy(marked, bytes.get());
+  return DynBufAdjustToNative(bytes, length) > 0 ? bytes.get() : "";
+}
+
+std::uint32_t FlagsOf(const KeywordTable& table, const ParserNode& node) {
+  // A line may have come from another list, so its index counts only if it names the same row.
+  const bool indexed = node.index >= 0 && std::cmp_less(node.index, table.size()) &&
+                       table[node.index].keyword == node.pattern;
+  return indexed ? table[node.index].flags : PLKeywordFlags(table, node.keyword);
+}
+
+bool NeedsQuotes(const KeywordTable& table, std::uint32_t flags, std::string_view value) {
+  // Nothing escapes a quote, but one inside a plain word is read as it stands.
+  if (HoldsAny(value, "\"")) return false;
+  if (flags & ParserKeyword::kWrittenQuoted) return true;
+  if (flags & ParserKeyword::kWrittenPlain) return false;
+  return HoldsAny(value, kBlanks) || RowOfWord(table, value) != kNoKeyword;
+}
+
+enum class Secrets { kScrambled, kHidden };
+
+Text WriteNode(const KeywordTable& table, const ParserNode& node, Secrets secrets) {
+  const std::uint32_t flags = FlagsOf(table, node);
+  Text value = node.value.value_or("");
+  if ((flags & ParserKeyword::kEncoded) && !value.empty()) {
+    value = secrets == Secrets::kHidden ? Text(kHiddenValue) : PLEncode(value);
+  }
+  if (NeedsQuotes(table, flags, value)) value = '"' + value + '"';
+  return '-' + node.keyword.substr(0, node.keyword.find('[')) + ' ' + value;
+}
+
+Text WriteLines(const ParserList& list, Secrets secrets) {
+  Text text;
+  for (const ParserLine& line : list.lines) {
+    if (!text.empty() && !line.empty()) text += '\n';
+    for (const ParserNode& node : line) {
+      if (&node != &line.front()) text += ' ';
+      text += WriteNode(list.table, node, secrets);
+    }
+  }
+  return text;
+}
+
+/// Such a value would write a line of its own choosing.
+bool BreaksALine(const ParserList& list) {
+  const auto breaks = [&list](const ParserNode& node) {
+    return HoldsAny(View(PLValueOf(node)), kLineBreaks) &&
+           !(FlagsOf(list.table, node) & ParserKeyword::kEncoded);
+  };
+  return std::ranges::any_of(
+      list.lines, [&](const ParserLine& line) { return std::ranges::any_of(line, breaks); });
+}
+
+void TraceList(const char* title, const ParserList& list) {
+  if (!DbgWants(dbg::kDetail)) return;
+  DbgTrace(dbg::kDetail, "%s\n%s", title, WriteLines(list, Secrets::kHidden));
+}
+
+/// Traces a list's text; where that may hold secrets, the list without them stands in for it.
+void TraceText(Format<Text> format, std::string_view text, const ParserList& list) {
+  if (!DbgWants(dbg::kDetail)) return;
+  const bool has_secrets = std::ranges::any_of(list.table, IsEncoded);
+  DbgTrace(dbg::kDetail, format, has_secrets ? WriteLines(list, Secrets::kHidden) : Text(text));
+}
+
+}  // namespace
+
+Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text) {
+  Owned<ParserList> list = text.empty() ? nullptr : MakeOwned<ParserList>(std::move(table));
+  if (!list) return nullptr;
+
+  list->unicodeMarked = MsgCheckLEBOM(text) != ByteOrder::kNoMark;
+  const Text narrow = list->unicodeMarked ? WithoutMark(text) : Text(text);
+  for (std::string_view rest = narrow.c_str(); !rest.empty();) {
+    ParserLine line = ReadLine(list->table, TakeThrough(rest, kLineBreaks));
+    if (!line.empty()) list->lines.push_back(std::move(line));
+  }
+
+  TraceText("Parameter buffer <%s>\n", narrow, *list);
+  if (list->unicodeMarked) DbgTrace(dbg::kDetail, "This is Unicode string!");
+  TraceList("ParserList parsed", *list);
+  return list;
+}
+
+bool PLGetBufferFromList(OwnedText& text, const ParserList* list) {
+  if (list == nullptr || list->lines.empty() || BreaksALine(*list)) return false;
+  TraceList("ParserList to be converted to text buffer", *list);
+
+  Text written = WriteLines(*list, Secrets::kScrambled);
+  TraceText("return buffer <%s>", written, *list);
+  if (list->unicodeMarked) written.insert(0, kWrittenMark);
+  text = StrNewCopy(written);
+  return text != nullptr;
+}
+
+}  // namespace zr4

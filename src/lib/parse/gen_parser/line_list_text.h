@@ -1,0 +1,18 @@
+// Line lists from and to text. A token in double quotes may hold blanks, and is never a keyword.
+// No trace shows the value of an encoded keyword, be it scrambled or not.
+#pragma once
+
+#include <string_view>
+
+#include "lib/parse/gen_parser/line_list.h"
+
+namespace zr4 {
+
+/// Null for an empty text; any other parses. The nodes of a line stand in the table's order, and
+/// what comes before a line's first keyword is dropped. UTF-16 with a byte-order mark is converted.
+Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text);
+
+/// False for a null or empty list, and for one in which a plain value holds a line break.
+bool PLGetBufferFromList(OwnedText& text, const ParserList* list);
+
+}  // namespace zr4
