@@ -1,0 +1,135 @@
+#include "lib/cmn/diag/trace_stream.h"
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "lib/cmn/diag/trace.h"
+#include "lib/cmn/process/identity.h"
+#include "support/runtime.h"
+
+namespace zr4 {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace fs = std::filesystem;
+
+TEST(TraceDescription, SplitsIntoRangesPostfixAndSelect) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1-200 run.txt", "1-200|run.txt|"},
+      {" -DEBUG 1-9 p host ignored", "1-9|p|host"},
+      {"'1-9 C:8' \"my file\" 'a b'", "1-9 C:8|my file|a b"},
+      {"\"-debug 1-9 p\" ", "1-9|p|"},
+      {"1-9 '' host", "1-9||host"},
+      {"1-9 'open", "1-9|open|"},
+      {"-debug", "||"},
+      {nullptr, "||"},
+  };
+  for (const auto& [description, expected] : cases) {
+    TraceRangeText ranges = "old";
+    NameText postfix = "old";
+    NameText select = "old";
+    DbgParseStr(description, ranges, postfix, select);
+    EXPECT_EQ(std::string(ranges) + "|" + postfix.c_str() + "|" + select.c_str(), expected);
+  }
+}
+
+class TraceFile : public testing::Test {
+ protected:
+  void Start(const char* ranges, const char* select = "") {
+    DbgEndTrace();
+    DbgInit((runtime / "run.txt").c_str(), ranges, select);
+  }
+
+  std::string NameWith(const std::string& ids) const {
+    return "ZR4DBG_" + ids + "_TEST_" + cmnHostname.c_str() + "_" + pid + "_run.txt";
+  }
+
+  test::Runtime runtime;
+  const std::string pid = std::to_string(getpid());
+};
+
+TEST_F(TraceFile, FollowsTheEnvironmentAndGrowsFromRunToRun) {
+  setenv("ZR4DBG", "-debug 1-9 /elsewhere/run.txt", 1);
+  setenv("ZR4DBGDIR", runtime.path().c_str(), 1);
+  for (const char* run : {"first", "second"}) {
+    DbgInit("", "", "");
+    DbgPlain(9, "%s", run);
+    DbgExit();
+  }
+  EXPECT_THAT(test::ReadFile(runtime / NameWith(pid + "_")),
+              testing::ContainsRegex("DEBUGGING STARTED\n     PROGNAME: TEST\n.*RANGES:   1-9,ID:" +
+                                     pid + "\n.*first.*ENDED PROPERLY.*STARTED.*second"));
+}
+
+TEST_F(TraceFile, FallsBackToAnotherDirectory) {
+  setenv("ZR4DBG_PATH", runtime.path().c_str(), 1);
+  DbgInit((runtime / "missing/run.txt").c_str(), "1", "");
+  EXPECT_TRUE(fs::exists(runtime / NameWith(pid + "_")));
+  EXPECT_THAT(runtime.DebugLog(), HasSubstr("Debug file cannot be opened, errcode=2"));
+}
+
+TEST_F(TraceFile, IsNamedAfterItsIdsButStaysInItsDirectory) {
+  Start("1 id:../7 SESSION:2024/01/02-3");
+  EXPECT_TRUE(fs::exists(runtime / NameWith("..-7_2024-01-02-3")));
+  EXPECT_THAT(test::ReadFile(runtime / "log/ctrace.log"),
+              HasSubstr("Process TEST for session 2024/01/02-3 started in debugging mode."));
+}
+
+TEST_F(TraceFile, IsNeverOpenedThroughALink) {
+  test::WriteFile(runtime / "victim", "precious");
+  fs::create_symlink(runtime / "victim", runtime / NameWith(pid + "_"));
+  Start("1,C");
+  EXPECT_EQ(test::ReadFile(runtime / "victim"), "precious");
+  EXPECT_THAT(runtime.DebugLog(), HasSubstr("is not regular file"));
+}
+
+TEST_F(TraceFile, IsWrittenOnlyBySelectedProcesses) {
+  const std::string host = cmnHostname.c_str();
+  const std::pair<std::string, bool> cases[] = {{"OTHER, TEST", true},  {host, true},
+                                                {"TEST@" + host, true}, {"TEST@far", false},
+                                                {"TEST2", false},       {"OTHER@" + host, false}};
+  for (const auto& [select, selected] : cases) {
+    Start("1-9", select.c_str());
+    EXPECT_EQ(DbgGetFd() != nullptr, selected) << select;
+    EXPECT_EQ(DbgGetRanges(), "1-9,ID:" + pid) << "silent or not, the settings are handed on";
+  }
+}
+
+TEST_F(TraceFile, KeepsTheFirstSessionId) {
+  Start("1,ID:7");
+  DbgSetDbgSessID("2024/01/02-3");
+  DbgSetDbgSessID("later");
+  EXPECT_STREQ(DbgGetDbgSessID(), "2024-01-02-3");
+  EXPECT_STREQ(DbgGetRanges(), "1,ID:7,SESSION:2024-01-02-3");
+}
+
+TEST_F(TraceFile, TakesTwentyRangesAndSurvivesOddOnes) {
+  Start("1");
+  std::string ranges = "-2147483648 -40 99999999999 x";
+  for (int level = 1; level <= 21; ++level) ranges += "," + std::to_string(level);
+  EXPECT_EQ(DbgInitializeRanges(ranges.c_str()), 1);
+  EXPECT_TRUE(DbgMatch(20));
+  EXPECT_FALSE(DbgMatch(21));
+  EXPECT_EQ(DbgInitializeRanges("0,T:0"), 0);
+}
+
+TEST_F(TraceFile, WhenCircularKeepsItsStartAndItsLatestLines) {
+  for (const bool from_the_start : {true, false}) {
+    Start(from_the_start ? "5,C:2" : "5");
+    if (!from_the_start) DbgInitializeRanges("5,C:2");
+    for (int line = 0; line < 2000; ++line) DbgPlain(5, "line %d.", line);
+
+    const std::string trace = runtime.Trace();
+    EXPECT_THAT(trace.size(), AllOf(testing::Gt(4096), testing::Lt(5000)));
+    EXPECT_THAT(trace, AllOf(HasSubstr("DEBUGGING STARTED"), HasSubstr("TRACE START MARKER ***"),
+                             HasSubstr("TRACE END MARKER ***"), HasSubstr("line 1999."),
+                             Not(HasSubstr("line 1000."))));
+    fs::remove(runtime / NameWith(pid + "_"));
+  }
+}
+
+}  // namespace
+}  // namespace zr4

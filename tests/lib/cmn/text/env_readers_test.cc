@@ -1,0 +1,45 @@
+#include "lib/cmn/text/env_readers.h"
+
+#include <gmock/gmock.h>
+
+#include "support/runtime.h"
+
+namespace zr4 {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(EnvReaders, KeepTheDefaultUnlessTheVariableReads) {
+  constexpr int kDefault = 42;
+  const std::tuple<const char*, bool, int> cases[] = {{"7", true, 7},
+                                                      {"On", true, 1},
+                                                      {"no", true, 0},
+                                                      {"", true, kDefault},
+                                                      {"maybe", false, kDefault},
+                                                      {nullptr, false, kDefault}};
+  for (const auto& [text, valid, expected] : cases) {
+    text != nullptr ? setenv("ZR4SETTING", text, 1) : unsetenv("ZR4SETTING");
+    int value = kDefault;
+    EXPECT_EQ(EnvReadInt("ZR4SETTING", value), valid) << text;
+    EXPECT_EQ(value, expected) << text;
+  }
+  EXPECT_EQ(EnvGetString("ZR4SETTING"), nullptr);
+}
+
+TEST(EnvReaders, TraceOurSettingsButNoSecret) {
+  const test::Runtime runtime("18");
+  setenv("ZR4SETTING", "harmless", 1);
+  EnvGetString("ZR4SETTING");
+  for (const char* name : {"ZR4_PASSWORD", "ZR4Key", "DB2_LOGIN"}) {
+    setenv(name, "987654321", 1);
+    EXPECT_STREQ(EnvGetString(name).get(), "987654321");
+    EXPECT_EQ(EnvGetBool(name), 987654321);
+  }
+  EXPECT_THAT(runtime.Trace(), testing::AllOf(HasSubstr("Value = \"harmless\""),
+                                              HasSubstr("DB2_LOGIN found in environment"),
+                                              Not(HasSubstr("987654321"))));
+}
+
+}  // namespace
+}  // namespace zr4
