@@ -4,16 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/cmn/base/memory.h"
 #include "lib/cmn/os/os_trace.h"
-#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
 
 constexpr const char* kSecretWords[] = {"PASS", "PWD", "SECRET", "KEY", "TOKEN", "CREDENTIAL"};
 
+Text NameOf(std::string_view assignment) {
+  return Text(assignment.substr(0, assignment.find('=')));
+}
+
 Text ForTrace(const char* assignment) {
-  const Text name(View(assignment).substr(0, View(assignment).find('=')));
+  const Text name = NameOf(assignment);
   return EnvNamesSecret(name.c_str()) ? Formatted("%s=%s", name, kEnvNotShown) : assignment;
 }
 
@@ -32,15 +36,16 @@ const char* GetEnv(const char* name) {
 }
 
 int PutEnv(const char* assignment) {
-  OwnedText copy = StrNewCopy(assignment);
-  if (!copy) return -1;
-  if (putenv(copy.get()) != 0) {
+  if (assignment == nullptr) assignment = "";
+  // With putenv, every stream of a long-lived process would lose the copies that it replaces.
+  const Text name = NameOf(assignment);
+  const char* equals = std::strchr(assignment, '=');
+  if ((equals != nullptr ? setenv(name.c_str(), equals + 1, 1) : unsetenv(name.c_str())) != 0) {
     const int cause = errno;
     return TraceFailure("PutEnv: putenv() failed, errcode=%d [env=%s]", cause,
-                        ForTrace(copy.get()));
+                        ForTrace(assignment));
   }
-  const char* kept_by_environment = copy.release();
-  DbgTrace(dbg::kDetail, "ENV VARIABLE set: %s", ForTrace(kept_by_environment));
+  DbgTrace(dbg::kDetail, "ENV VARIABLE set: %s", ForTrace(assignment));
   return 0;
 }
 
