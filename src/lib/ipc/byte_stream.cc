@@ -144,6 +144,7 @@ int ipcI_receivePacket(int handle, int descriptor, std::span<char> buffer, secon
       if (patience.Recover() < 0) return -1;
       continue;
     }
+    entry->peerClosed = count == 0;
     if (count == 0 || mode == IpcReadMode::kPartial) return static_cast<int>(count);
     missing = missing.subspan(count);
   }

@@ -104,6 +104,7 @@ struct IpcEntry {
   IpcShmem shmem;
   IpcPipes pipes;
   unsigned flags = 0;
+  bool peerClosed = false;  ///< The last blocking read met the end of the stream.
 
   void UseSocket(int socket) {
     type = IPC_SOCKET;

@@ -54,6 +54,11 @@ int ipc_receiveDataEx(int handle, IpcStore store, seconds timeout) {
   return room ? fill(*room) : -1;
 }
 
+bool IpcPeerHasClosed(int handle) {
+  const IpcEntry* entry = IpcGetEntry(handle);
+  return entry == nullptr || entry->peerClosed;
+}
+
 int IpcPeekData(int handle, IpcStore store) { return ipc_peekDataEx(handle, store, kIpcNoTimeout); }
 
 int ipc_peekDataEx(int handle, IpcStore store, seconds timeout) {

@@ -29,6 +29,8 @@ int ipc_sendDataEx(int handle, IpcPayload payload, std::chrono::seconds timeout)
 /// or -1. After a failure the connection is out of step and should be closed.
 int IpcReceiveData(int handle, IpcStore store);
 int ipc_receiveDataEx(int handle, IpcStore store, std::chrono::seconds timeout);
+/// After a receive that gave 0: whether that was a close rather than an empty packet.
+bool IpcPeerHasClosed(int handle);
 
 /// Receives into the handle's message and keeps the packet there for the next receive. A buffer
 /// gets a copy; one that is too small gives -1 without a mark, and the packet is still kept.

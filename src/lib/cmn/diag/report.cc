@@ -108,7 +108,7 @@ void ReportGiven(Form form, const char* function, ErhLevel level, const ReportTe
     TraceReport((form == Form::kPacked ? reported : text).c_str(), where);
 }
 
-[[noreturn]] void FailAssertion(Form form, const char* function, Where where) {
+void ReportAssertion(Form form, const char* function, Where where) {
   const NameText file = Get_FILE_from_rcsId(where.file);
   const int line = where.line;
   DbgTrace(dbg::kUnexpected, "ErhAssert in %s [\"%s\":%d]\n", function, file, line);
@@ -120,6 +120,10 @@ void ReportGiven(Form form, const char* function, ErhLevel level, const ReportTe
   const char* text = form == Form::kPacked ? NlsPackMessage(msg::kAssertion, file, line, file, line)
                                            : NlsGetMessage(msg::kAssertion, file, line, file, line);
   ReportGiven(form, function, status.level, text, where);
+}
+
+[[noreturn]] void FailAssertion(Form form, const char* function, Where where) {
+  ReportAssertion(form, function, where);
   std::abort();
 }
 
@@ -174,6 +178,8 @@ void ErhAssertM(const char* function, bool condition, Where where) {
 void ErhAssertPackedM(const char* function, bool condition, Where where) {
   if (!condition) FailAssertion(Form::kPacked, function, where);
 }
+
+void ErhReportFailedAssertion(Where where) { ReportAssertion(Form::kPlain, where.function, where); }
 
 OwnedText ErhFormatCmnInitFailure() {
   const ErhErrorStatus& status = ErhStatus();

@@ -53,6 +53,8 @@ void ErhToConsole(const char* text);
 /// a medium or a file sends.
 void ErhAssertM(const char* function, bool condition, Where where = {});
 void ErhAssertPackedM(const char* function, bool condition, Where where = {});
+/// The mark and the report of a failed assertion, without the abort: for a peer's mistakes.
+void ErhReportFailedAssertion(Where where = {});
 
 /// Why the runtime did not start, in words that need no catalogue.
 OwnedText ErhFormatCmnInitFailure();
