@@ -1,7 +1,8 @@
 #include "support/scripted_peer.h"
 
 #include <chrono>
-#include <optional>
+
+#include "suite/wire/fork_gate.h"
 
 namespace zr4::test {
 namespace {
@@ -40,6 +41,12 @@ Script::Action Doing(Deed deed) {
 }
 
 }  // namespace
+
+Script::~Script() {
+  const std::lock_guard lock(mutex_);
+  finished_ = true;
+  changed_.notify_all();
+}
 
 Script& Script::Expect(const Message& message, Place place) {
   return Expect(message.code, message.fields, place);
@@ -106,9 +113,11 @@ void Script::Await() {
 }
 
 void Script::Answer(std::unique_ptr<Connection> line) {
-  const std::lock_guard lock(mutex_);
-  line_ = std::move(line);
-  player_ = std::thread(&Script::Play, this);
+  {
+    const std::lock_guard lock(mutex_);
+    line_ = std::move(line);
+  }
+  player_.Run([this] { Play(); });
 }
 
 void Script::Play() {
@@ -128,7 +137,10 @@ void Script::Play() {
 const Script::Step* Script::NextStep() {
   std::unique_lock lock(mutex_);
   while (steps_.empty() && !failed_) {
-    changed_.wait_for(lock, kPatience, [&] { return finished_ || !steps_.empty(); });
+    {
+      const standin::Asleep asleep;
+      changed_.wait_for(lock, kPatience, [&] { return finished_ || !steps_.empty(); });
+    }
     if (steps_.empty()) RefuseUnscripted();
     if (finished_) return nullptr;
   }
@@ -145,29 +157,21 @@ void Script::RefuseUnscripted() {
   }
 }
 
-void Script::Finish() {
-  {
-    const std::lock_guard lock(mutex_);
-    finished_ = true;
-    changed_.notify_all();
-  }
-  if (player_.joinable()) player_.join();
-}
-
 ScriptedPeer::ScriptedPeer(std::string address, int port)
     : ScriptedPeer(std::make_unique<standin::Listener>(std::move(address), port)) {}
 
 ScriptedPeer::ScriptedPeer(std::unique_ptr<standin::Listener> listener)
-    : listener_(std::move(listener)), acceptor_([this] {
-        while (auto line = listener_->Accept()) Take(answered_).Answer(std::move(line));
-      }) {}
+    : listener_(std::move(listener)) {
+  acceptor_->Run([this] {
+    while (auto line = listener_->Accept()) Take(answered_).Answer(std::move(line));
+  });
+}
 
 ScriptedPeer::~ScriptedPeer() {
   for (size_t awaited = 0; awaited < scripted_;) Take(awaited).Await();
   StopListening();
-  acceptor_.join();
+  acceptor_.reset();
   EXPECT_LE(answered_, scripted_) << "The peer got a call for which it has no script";
-  for (Script& call : calls_) call.Finish();
 }
 
 Script& ScriptedPeer::NextCall() { return Take(scripted_); }

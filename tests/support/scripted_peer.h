@@ -5,7 +5,8 @@
 //   ... code that connects to manager.address() and manager.port() ...
 //
 // Steps may be added while a call is under way. A step that is not met fails the test and drops
-// the line, so that the code under test does not wait for ever.
+// the line, so that the code under test does not wait for ever. The threads take no signals, and
+// the process may fork while they run.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -15,11 +16,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <source_location>
 #include <string>
-#include <thread>
 
 #include "suite/wire/listener.h"
+#include "suite/workers.h"
 
 namespace zr4::test {
 
@@ -32,6 +34,8 @@ class Script {
  public:
   using Place = std::source_location;
   using Action = std::function<testing::AssertionResult(standin::Connection&)>;
+
+  ~Script();
 
   Script& Expect(const Message& message, Place place = Place::current());
   /// `fields` is a matcher such as `_` or `ElementsAre("a", _)`.
@@ -68,7 +72,6 @@ class Script {
   void Play();
   const Step* NextStep();
   void RefuseUnscripted();
-  void Finish();
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -76,7 +79,7 @@ class Script {
   bool failed_ = false;
   bool finished_ = false;
   std::unique_ptr<standin::Connection> line_;
-  std::thread player_;
+  standin::Workers player_;
 };
 
 /// At its end the peer fails the test for every step not reached, and for every packet and caller
@@ -105,7 +108,7 @@ class ScriptedPeer {
   std::deque<Script> calls_;
   size_t scripted_ = 0;
   size_t answered_ = 0;
-  std::thread acceptor_;
+  std::optional<standin::Workers> acceptor_{std::in_place};
 };
 
 }  // namespace zr4::test
