@@ -7,7 +7,7 @@ namespace zr4 {
 
 /// The right to read the cell's user list.
 inline constexpr std::uint32_t kRightUserList = 0x800;
-inline constexpr std::uint32_t kAllRights = 0xFFFFFFFF;
+inline constexpr std::uint32_t kEveryRight = 0xFFFFFFFF;
 
 /// The server handle of `host`, or -1. A host keeps its handle until the client ends; `reused`
 /// tells whether its connection was still open.

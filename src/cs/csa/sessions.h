@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lib/cmn/base/memory.h"
+#include "lib/cmn/text/str_msg.h"
 
 namespace zr4 {
 
@@ -21,6 +22,9 @@ int MCsaStartSessionEx(int server, SessionType type, const char* options, const 
 int MCsaConnectSession(int server, const char* key);
 /// The same by GUID. The cell server answers err::kNoSuchEntry when the session is gone.
 int MCsaReconnectSession(int server, const char* guid);
+
+/// The MSG_ID with which each of these introduces us to the session manager.
+StrMsg CsaComposeID();
 
 int MCsaDisconnectSession(int session);
 
