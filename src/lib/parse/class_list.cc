@@ -49,7 +49,13 @@ Owned<ClassList> ReadClass(Tokens& tokens) {
   const std::optional<Text> description =
       tokens.Accept("description") ? tokens.Take() : std::nullopt;
   if (!name || !has_keyword || !permission) return nullptr;
-  return MakeOwned<ClassList>(*name, description, ReadPermission(*permission));
+
+  Owned<ClassList> node = UserPmallocClassList();
+  if (!node) return nullptr;
+  node->name = *name;
+  node->description = description;
+  node->permission = ReadPermission(*permission);
+  return node;
 }
 
 Vector<Text> AddressesOf(const char* host) {

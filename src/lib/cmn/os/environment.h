@@ -5,7 +5,7 @@ namespace zr4 {
 
 /// The value, or null.
 const char* GetEnv(const char* name);
-/// Puts a copy of "NAME=value" into the environment for the life of the process. 0 or -1.
+/// Puts a copy of "NAME=value" into the environment; a bare "NAME" is taken out. 0 or -1.
 int PutEnv(const char* assignment);
 
 /// Whether a variable's name hints at a secret. Traces then show kEnvNotShown for its value.

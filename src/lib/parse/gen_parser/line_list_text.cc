@@ -140,9 +140,10 @@ void TraceText(Format<Text> format, std::string_view text, const ParserList& lis
 }  // namespace
 
 Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text) {
-  Owned<ParserList> list = text.empty() ? nullptr : MakeOwned<ParserList>(std::move(table));
+  Owned<ParserList> list = text.empty() ? nullptr : MakeOwned<ParserList>();
   if (!list) return nullptr;
 
+  list->table = std::move(table);
   list->unicodeMarked = MsgCheckLEBOM(text) != ByteOrder::kNoMark;
   const Text narrow = list->unicodeMarked ? WithoutMark(text) : Text(text);
   for (std::string_view rest = narrow.c_str(); !rest.empty();) {
