@@ -1,0 +1,230 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include "lib/cmn/base/scoped.h"
+#include "lib/cmn/os/directory.h"
+#include "lib/cmn/os/file.h"
+#include "lib/cmn/os/file_lock.h"
+#include "lib/cmn/os/file_status.h"
+#include "lib/cmn/os/find_file.h"
+#include "lib/cmn/os/whole_file.h"
+#include "support/runtime.h"
+
+namespace {
+bool writers_fail_to_close = false;
+}
+
+// Linked in place of close(2).
+extern "C" int __real_close(int fd);
+extern "C" int __wrap_close(int fd) {
+  const bool fails = writers_fail_to_close && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+  const int result = __real_close(fd);
+  if (fails) errno = EDQUOT;
+  return fails ? -1 : result;
+}
+
+namespace zr4 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+using testing::HasSubstr;
+
+constexpr std::int64_t kGiB = 1 << 30;
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::current_path(runtime.path());
+    ErhClearErrorM();
+    log_at_start = runtime.DebugLog().size();
+  }
+
+  std::string Logged() const { return runtime.DebugLog().substr(log_at_start); }
+
+  static CmnFileStat Status(const char* path) {
+    CmnFileStat status;
+    EXPECT_EQ(ZR4_StatFile(path, &status), 0) << path;
+    return status;
+  }
+
+  test::Runtime runtime;
+  std::size_t log_at_start = 0;
+};
+
+TEST_F(Files, EachOpenModeTreatsOldAndMissingFilesItsOwnWay) {
+  const struct {
+    OpenMode mode;
+    bool creates;
+    bool opens_old;
+    const char* left;
+  } cases[] = {{OpenMode::kExisting, false, true, "old"},
+               {OpenMode::kCreateOrTruncate, true, true, ""},
+               {OpenMode::kCreateIfMissing, true, true, "old"},
+               {OpenMode::kTruncateExisting, false, true, ""},
+               {OpenMode::kCreateNew, true, false, "old"}};
+  for (const auto& [mode, creates, opens_old, left] : cases) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ZR4_DeleteFile("./f");
+    EXPECT_EQ(bool(Descriptor(ZR4_OpenFile("f", FileAccess::kReadWrite, mode))), creates);
+    WriteFile("./f", "old");
+    EXPECT_EQ(bool(Descriptor(ZR4_OpenFile("f", FileAccess::kReadWrite, mode))), opens_old);
+    EXPECT_EQ(ReadFile("f"), left);
+  }
+  EXPECT_EQ(Logged(), "") << "a missing or an existing file is no news";
+}
+
+TEST_F(Files, PermissionsApplyWhateverTheUmask) {
+  umask(0777);
+  ZR4_CloseFile(ZR4_OpenFile("given", FileAccess::kReadWrite, OpenMode::kCreateIfMissing, 0644));
+  ZR4_CloseFile(ZR4_OpenFile("plain", FileAccess::kReadWrite, OpenMode::kCreateIfMissing));
+  EXPECT_EQ(ZR4_CreateDirectory("dir", 0), 0);
+  EXPECT_EQ(umask(022), 0777);
+  EXPECT_EQ(Status("given").permissions, 0644);
+  EXPECT_EQ(Status("plain").permissions, 0600);
+  EXPECT_EQ(Status("dir").permissions, 0755);
+
+  EXPECT_EQ(ZR4_CreateDirectory("dir", 0), 0);
+  EXPECT_EQ(ZR4_CreateDirectory("plain", 0), -1);
+}
+
+TEST_F(Files, AnUnexpectedFailureIsLoggedAndKeepsErrno) {
+  EXPECT_EQ(ZR4_StatFile("missing", nullptr), kStatNoSuchFile);
+  EXPECT_EQ(Logged(), "");
+
+  WriteFile("./f", "");
+  EXPECT_EQ(ZR4_StatFile("f/below", nullptr), kStatFailed);
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_THAT(Logged(), HasSubstr("ZR4_StatFile: stat() failed, errcode=20 [file=f/below]"));
+}
+
+TEST_F(Files, SizesAndPositionsPassFourGiB) {
+  const Descriptor file(ZR4_OpenFile("big", FileAccess::kReadWrite, OpenMode::kCreateNew));
+  EXPECT_EQ(ZR4_SeekFile64(file.get(), 5 * kGiB - 1, SEEK_SET), 5 * kGiB - 1);
+  ASSERT_EQ(ZR4_WriteFile(file.get(), std::array<std::byte, 1>{}), 1);
+  EXPECT_EQ(ZR4_SeekFile(file.get(), 0, SEEK_CUR), kGiB);
+  EXPECT_EQ(Status("big").size64, 5 * kGiB);
+  EXPECT_EQ(Status("big").size, kGiB);
+
+  EXPECT_EQ(CmnGetFile("big"), nullptr);
+  EXPECT_EQ(ErhErrno(), err::kFileAccess);
+}
+
+TEST_F(Files, ALockShutsOtherProcessesOutOfItsRange) {
+  const Descriptor file(ZR4_OpenFile("f", FileAccess::kReadWrite, OpenMode::kCreateNew));
+  const int fd = file.get();
+  const auto elsewhere = [](auto attempt) {
+    const pid_t child = fork();
+    if (child == 0) _exit(-attempt());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return -WEXITSTATUS(status);
+  };
+  const auto lock_all = [fd] { return ZR4_LockUnlockFile(LockAction::kLock, fd); };
+
+  ASSERT_EQ(ZR4_LockUnlockRecord(fd, LockAction::kLock, 10, 5), 0);
+  EXPECT_EQ(elsewhere(lock_all), kRecordHeldByAnother);
+  EXPECT_EQ(elsewhere([fd] { return ZR4_LockFile(fd, F_TLOCK, 14, 1); }), kLockHeldByAnother);
+  EXPECT_EQ(elsewhere([fd] { return ZR4_LockFile(fd, F_TLOCK, 15, 1); }), 0);
+  ASSERT_EQ(ZR4_LockUnlockFile(LockAction::kUnlock, fd), 0);
+  EXPECT_EQ(elsewhere(lock_all), 0);
+
+  EXPECT_EQ(ZR4_LockFile(fd, F_TLOCK, -2, 1), -1);
+  EXPECT_EQ(ErhSysErrno(), EINVAL);
+}
+
+TEST_F(Files, DeletingATreeFollowsNoLink) {
+  WriteFile("other/precious", "x");
+  WriteFile("tree/a/b/file", "x");
+  fs::create_directory_symlink("../../other", "tree/a/link");
+  fs::create_directory_symlink("other", "shortcut");
+  EXPECT_EQ(Status("shortcut").type, FileType::kDirectory);
+
+  EXPECT_EQ(ZR4_DeleteDirectory("tree", 0), -1);
+  EXPECT_EQ(ZR4_DeleteDirectory("other/precious", kDeleteContents), -1);
+  EXPECT_EQ(ZR4_DeleteDirectory("tree", kDeleteContents), 0);
+  EXPECT_EQ(ZR4_DeleteDirectory("shortcut", kDeleteContents), 0);
+  EXPECT_FALSE(fs::exists("tree") || fs::exists("shortcut"));
+  EXPECT_EQ(ReadFile("other/precious"), "x");
+}
+
+TEST_F(Files, FindListsMatchingNames) {
+  for (const char* path : {"d/a.log", "d/b.log", "d/c.txt"}) WriteFile(path, "");
+  const auto find = [](const char* pattern) {
+    std::vector<std::string> names;
+    FindRecord record;
+    PathText name;
+    int result = ZR4_FindFirstFile(&record, pattern, &name);
+    for (; result == 0; result = ZR4_FindNextFile(&record, &name)) names.emplace_back(name);
+    EXPECT_EQ(result, kFindNoMore) << pattern;
+    ZR4_FindClose(&record);
+    return names;
+  };
+  EXPECT_THAT(find("d/*.log"), testing::UnorderedElementsAre("a.log", "b.log"));
+  EXPECT_THAT(find("d/*"), testing::SizeIs(3));
+  EXPECT_THAT(find("/et?"), testing::ElementsAre("etc"));
+  EXPECT_THAT(find("d"), testing::IsEmpty());
+  EXPECT_THAT(find("missing/*"), testing::IsEmpty());
+}
+
+TEST_F(Files, WhatWasSavedLoadsWithANulBehindIt) {
+  for (const std::string& content : {std::string("a\0b", 3), std::string()}) {
+    ASSERT_EQ(CmnPutFile("f", content), 0);
+    std::size_t size = 99;
+    const OwnedText loaded = CmnGetFile("f", &size);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(std::string(loaded.get(), size + 1), content + '\0');
+  }
+  EXPECT_EQ(CmnGetFile("missing"), nullptr);
+  EXPECT_EQ(ErhErrno(), err::kFileAccess);
+  EXPECT_EQ(ErhSysErrno(), ENOENT);
+}
+
+TEST_F(Files, ACopyReplacesOnlyWhenAskedAndTakesThePermissions) {
+  const std::string content(10000, 'x');
+  WriteFile("./source", content);
+  chmod("source", 0640);
+  WriteFile("./target", "old");
+
+  EXPECT_EQ(ZR4_CopyFile("source", "target", 0), -1);
+  EXPECT_EQ(ReadFile("target"), "old");
+  EXPECT_EQ(ZR4_CopyFile("source", "target", kCopyReplace | kCopyOwner), 0);
+  EXPECT_EQ(ReadFile("target"), content);
+  EXPECT_EQ(Status("target").permissions, 0640);
+
+  EXPECT_EQ(ZR4_CopyFile("source", "target", kCopyReplace | kCopyAsLink), 0);
+  EXPECT_EQ(fs::read_symlink("target"), "source");
+}
+
+TEST_F(Files, AFileIsNotCopiedOntoItself) {
+  WriteFile("./source", "precious");
+  fs::create_symlink("source", "alias");
+  EXPECT_EQ(ZR4_CopyFile("source", "./source", kCopyReplace), -1);
+  EXPECT_EQ(ZR4_CopyFile("source", "alias", kCopyReplace), -1);
+  EXPECT_EQ(ZR4_CopyFile("source", "source", kCopyReplace | kCopyAsLink), -1);
+  EXPECT_EQ(ZR4_CopyFile("alias", "source", kCopyReplace | kCopyAsLink), -1);
+  EXPECT_EQ(ReadFile("source"), "precious");
+}
+
+TEST_F(Files, AFailingCloseFailsTheSaveAndTheCopy) {
+  writers_fail_to_close = true;
+  EXPECT_EQ(CmnPutFile("f", "text"), -1);
+  EXPECT_EQ(ErhErrno(), err::kFileAccess);
+  EXPECT_EQ(ErhSysErrno(), EDQUOT);
+  ErhClearErrorM();
+  EXPECT_EQ(ZR4_CopyFile("f", "copy", 0), -1);
+  EXPECT_EQ(ErhSysErrno(), EDQUOT);
+}
+
+TEST(SysErrnoToString, NeedsRoomForMoreThanTheNumber) {
+  char text[64] = "untouched";
+  ZR4_SysErrnoToString(ENOENT, std::span(text).first(14));
+  EXPECT_STREQ(text, "untouched");
+  ZR4_SysErrnoToString(ENOENT, std::span(text).first(15));
+  EXPECT_STREQ(text, "[2] No such fi");
+}
+
+}  // namespace
+}  // namespace zr4
