@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 
 #include "lib/cmn/text/ascii.h"
 #include "lib/cmn/text/numbers.h"
@@ -17,6 +18,12 @@ void SkipTo(std::string_view& text, bool (*wanted)(char)) {
 void TakeNumber(std::string_view& text, int& number) {
   ScanNumber(text, number);
   if (!text.empty()) text.remove_prefix(1);
+}
+
+auto RankOf(const char* text) {
+  ProductVersion version;
+  Decompose_ZR4_Version_String(version, text);
+  return std::tuple(version.major, version.minor, version.letter, version.build);
 }
 
 }  // namespace
@@ -35,10 +42,8 @@ void Decompose_ZR4_Version_String(ProductVersion& version, const char* text) {
 }
 
 int ZR4_higher_version(const char* a, const char* b) {
-  ProductVersion first;
-  ProductVersion second;
-  Decompose_ZR4_Version_String(first, a);
-  Decompose_ZR4_Version_String(second, b);
+  const auto first = RankOf(a);
+  const auto second = RankOf(b);
   return int{first > second} - int{first < second};
 }
 

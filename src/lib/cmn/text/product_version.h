@@ -1,7 +1,5 @@
 #pragma once
 
-#include <compare>
-
 namespace zr4 {
 
 /// "A.06.10.B12" is {6, 10, 'B', 12}. A release, which has no letter, follows its builds.
@@ -10,8 +8,6 @@ struct ProductVersion {
   int minor = 0;
   int letter = 'Z';
   int build = 0;
-
-  auto operator<=>(const ProductVersion&) const = default;
 };
 
 /// What the text lacks keeps its default.

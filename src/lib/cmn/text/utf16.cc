@@ -63,7 +63,7 @@ class Input {
   /// Takes note of a character that was read, which may be the one that ends the source.
   void Passed(char32_t character) {
     zeros_ = character == 0 ? zeros_ + 1 : 0;
-    const int ending = (flags_ & conv::kMessage) != 0 ? 2 : 1;
+    const std::size_t ending = (flags_ & conv::kMessage) != 0 ? 2 : 1;
     if ((flags_ & conv::kCount) == 0 && zeros_ == ending) left_ = 0;
   }
 
@@ -71,7 +71,7 @@ class Input {
   const unsigned char* at_;
   std::size_t left_;
   unsigned flags_;
-  std::ptrdiff_t zeros_ = 0;
+  std::size_t zeros_ = 0;
 };
 
 /// The target of a conversion; without one it only counts.

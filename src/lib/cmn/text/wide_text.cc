@@ -41,7 +41,7 @@ std::size_t CopyEach(std::span<To> target, std::basic_string_view<From> source,
 /// The message in a buffer, without the two terminators that close it.
 template <typename Unit>
 std::span<Unit> BodyOf(std::span<Unit> buffer) {
-  return {buffer.begin(), std::ranges::search_n(buffer, 2, Unit{0}).begin()};
+  return {buffer.begin(), std::search_n(buffer.begin(), buffer.end(), 2, Unit{0})};
 }
 
 std::span<char> BytesOf(std::span<char16_t> buffer) {
