@@ -60,7 +60,8 @@ bool GetVornrcVar(const char* name, OwnedText& value) {
   for (char* position = text.get(); ParseVornRcFormat(position, line_name, line_value) == 0;) {
     if (StrCmpNSA(line_name, name) != 0) continue;
     value = StrNewCopy(line_value);
-    DbgTrace(dbg::kDetail, "[%s] vornrc variable found '%s'='%s'", __func__, line_name, value);
+    DbgTrace(dbg::kDetail, "[%s] vornrc variable found '%s'='%s'", __func__, line_name,
+             EnvNamesSecret(line_name) ? kEnvNotShown : value.get());
     return true;
   }
   value = nullptr;
