@@ -35,7 +35,7 @@ enum class Kind { kNone, kInt, kLong, kDouble, kText, kPointer };
 template <typename Arg>
 constexpr Kind KindOf() {
   using T = decltype(PrintfArg(std::declval<const Arg&>()));
-  if (std::is_integral_v<T>) return sizeof(T) > sizeof(int) ? Kind::kLong : Kind::kInt;
+  if constexpr (std::is_integral_v<T>) return sizeof(T) > sizeof(int) ? Kind::kLong : Kind::kInt;
   if (std::is_floating_point_v<T>) return Kind::kDouble;
   if (std::is_convertible_v<T, const char*>) return Kind::kText;
   return std::is_pointer_v<T> ? Kind::kPointer : Kind::kNone;
