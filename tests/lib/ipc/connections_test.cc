@@ -1,0 +1,148 @@
+#include "lib/ipc/connections.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include "lib/cmn/os/clock.h"
+#include "lib/cmn/process/hosting.h"
+#include "lib/ipc/listener.h"
+#include "lib/ipc/packets.h"
+#include "lib/ipc/pipes.h"
+#include "lib/ipc/transport_fixture.h"
+#include "support/fake_clock.h"
+
+namespace zr4::test {
+namespace {
+
+using Connections = Transport;
+
+TEST_F(Connections, NoDescriptorSurvivesAnExec) {
+  const Line line;
+  IpcAcceptConnections(kIpcAnyPort);
+  EXPECT_EQ(fcntl(line.near, F_GETFD), FD_CLOEXEC);
+  EXPECT_EQ(fcntl(IpcGetListenSocket(), F_GETFD), FD_CLOEXEC);
+}
+
+TEST_F(Connections, AnInterruptedConnectIsAwaitedOnlyWhereTheProcessAsksForRestarts) {
+  // With its queue full the listener leaves further callers waiting.
+  const TcpListener listener("127.0.0.1", 0, 0);
+  const Descriptor queued = Dial(listener.port);
+  {
+    const Interruptions signals;
+    EXPECT_EQ(IpcConnectToProcess("127.0.0.1", listener.port), -1);
+    EXPECT_EQ(ErhSysErrno(), EINTR);
+    EXPECT_EQ(TakeError(), err::kIpcConnect);
+  }
+  cmnDefine_ORACLE_SIGNALS = true;
+  const Interruptions signals([&] { close(accept(listener.socket.get(), nullptr, nullptr)); });
+  const int handle = IpcConnectToProcess("127.0.0.1", listener.port);
+  EXPECT_EQ(IpcTestConnection(handle), 1);
+}
+
+TEST_F(Connections, ThereIsOneListenerAtATime) {
+  const TcpListener other("0.0.0.0");
+  EXPECT_EQ(IpcAcceptConnections(other.port), -1);
+  EXPECT_EQ(TakeError(), err::kIpcBind);
+  EXPECT_EQ(IpcCancelAccept(), -1);
+  EXPECT_EQ(TakeError(), err::kIpcListenState);
+
+  ASSERT_EQ(IpcAcceptConnections(kIpcAnyPort), 0);
+  EXPECT_EQ(IpcAcceptConnections(kIpcAnyPort), -1);
+  EXPECT_EQ(TakeError(), err::kIpcListenState);
+  EXPECT_EQ(IpcCancelAccept(), 0);
+  EXPECT_EQ(IpcGetListenPort(), kIpcNotListening);
+}
+
+TEST_F(Connections, TheListenerTakesTheFirstFreePortOfItsRange) {
+  const TcpListener taken("0.0.0.0");
+  const auto set_range = [&](int ports) {
+    const std::string last = std::to_string(taken.port + ports - 1);
+    setenv("ZR4PORTRANGE", (std::to_string(taken.port) + "-" + last).c_str(), 1);
+  };
+  set_range(1);
+  EXPECT_EQ(IpcAcceptConnections(kIpcAnyPort), -1);
+  EXPECT_EQ(TakeError(), err::kIpcPortsTaken);
+  EXPECT_EQ(IpcGetListenSocket(), -1);
+
+  set_range(200);
+  ASSERT_EQ(IpcAcceptConnections(kIpcAnyPort), 0);
+  EXPECT_GT(IpcGetListenPort(), taken.port);
+  EXPECT_LT(IpcGetListenPort(), taken.port + 200);
+}
+
+TEST_F(Connections, AttachedDescriptorsNeedNotBeSockets) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const Descriptor write_end(ends[1]);
+  const int handle = IpcAttachConnection(ends[0], ends[1]);
+  EXPECT_EQ(IpcAttachConnection(ends[0], ends[1]), handle);
+  EXPECT_EQ(IpcTestConnection(handle), 0);
+
+  EXPECT_EQ(ipc_sendDataEx(handle, Pattern(10000), kPatience), 10000);
+  EXPECT_EQ(ipc_receiveDataEx(handle, kIpcOwnMessage, kPatience), 10000);
+  HurryWaits(1000);
+  EXPECT_EQ(ipc_receiveDataEx(handle, kIpcOwnMessage, 5s), -1);
+  EXPECT_EQ(TakeError(), err::kIpcRead);
+
+  IpcCloseConnection(handle);
+  EXPECT_EQ(fcntl(ends[1], F_GETFD), 0);
+  EXPECT_EQ(IpcAttachConnection(ends[0], ends[1]), -1);
+  EXPECT_EQ(TakeError(), err::kIpcNotOpen);
+}
+
+TEST_F(Connections, TheOrderlyCloseHearsThePeerOut) {
+  Line line;
+  std::jthread peer([&] {
+    EXPECT_EQ(line.Read(1), "");
+    line.Write(Pattern(16 << 20));
+    line.far.Close();
+  });
+  EXPECT_EQ(IpcShutdownAndCloseConnection(line.handle), 0);
+  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(IpcTestIpcHandle(line.handle), -1);
+}
+
+TEST_F(Connections, TheOrderlyCloseWaitsForASilentPeerAsConfigured) {
+  HurryWaits(10000);
+  const struct {
+    const char* flags;
+    const char* timeout;
+    std::chrono::seconds waited;
+  } cases[] = {
+      {"", "", 60s},      {"0", "0", 0s},     {"1", "-1", 0s},    {"2", "100", 0s},
+      {"6", "100", 100s}, {"5", "100", 100s}, {"9", "100", 200s}, {"15", "100", 200s},
+  };
+  for (const auto& [flags, timeout, waited] : cases) {
+    setenv("ZR4SHUTDOWNFLAGS", flags, 1);
+    setenv("ZR4SHUTDOWNTIMEOUT", timeout, 1);
+    const Line line;
+    const auto start = ClockSteadyTime();
+    EXPECT_EQ(IpcShutdownAndCloseConnection(line.handle), 0);
+    EXPECT_EQ((ClockSteadyTime() - start) / 20s, waited / 20s) << flags;
+    EXPECT_EQ(line.Read(1), "");
+    TakeError();
+  }
+}
+
+TEST_F(Connections, ASocketThatWasJustClosedIsNotClosedAgainUnderItsOldNumber) {
+  const Line line;
+  IpcJustCloseSocket(line.handle);
+  EXPECT_EQ(line.Read(1), "");
+  const Descriptor hosts_file(dup2(STDERR_FILENO, line.near));
+  IpcCloseConnection(line.handle);
+  EXPECT_EQ(fcntl(hosts_file.get(), F_GETFD), 0);
+}
+
+TEST_F(Connections, OperationsOfTheOtherKindOfHandleAreRefused) {
+  const Line line;
+  const int pipes = IpcOpenPipes();
+  EXPECT_EQ(IpcTestConnection(pipes), -1);
+  EXPECT_EQ(TakeError(), err::kIpcNotSocket);
+  EXPECT_EQ(IpcClosePipes(line.handle), -1);
+  EXPECT_EQ(TakeError(), err::kIpcNotPipes);
+  EXPECT_EQ(IpcShutdownAndCloseConnection(pipes), 0);
+  EXPECT_EQ(TakeError(), 0);
+}
+
+}  // namespace
+}  // namespace zr4::test

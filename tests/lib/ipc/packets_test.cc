@@ -1,0 +1,286 @@
+#include "lib/ipc/packets.h"
+
+#include <fcntl.h>
+
+#include "lib/cmn/os/clock.h"
+#include "lib/cmn/process/hosting.h"
+#include "lib/cmn/text/dyn_buf.h"
+#include "lib/cmn/text/str_msg_build.h"
+#include "lib/cmn/text/str_msg_parse.h"
+#include "lib/ipc/async_io.h"
+#include "lib/ipc/connections.h"
+#include "lib/ipc/event_wait.h"
+#include "lib/ipc/pipes.h"
+#include "lib/ipc/string_messages.h"
+#include "lib/ipc/throttle.h"
+#include "lib/ipc/transport_fixture.h"
+#include "support/allocation_counter.h"
+#include "support/fake_clock.h"
+
+namespace zr4::test {
+namespace {
+
+using testing::HasSubstr;
+
+class Packets : public Transport {
+ protected:
+  int Receive(std::size_t room, std::chrono::seconds timeout = kIpcNoTimeout) {
+    received_.assign(room, '\0');
+    const int length = ipc_receiveDataEx(line_.handle, received_, timeout);
+    received_.resize(std::max(length, 0));
+    return length;
+  }
+
+  Line line_;
+  std::string received_;
+};
+
+TEST_F(Packets, GoOutAsALengthAndAPayload) {
+  const std::pair<std::size_t, int> cases[] = {{0, 4}, {252, 256}, {253, 253}, {8 << 20, 8 << 20}};
+  for (const auto timeout : {kIpcNoTimeout, kPatience}) {
+    for (const auto& [size, result] : cases) {
+      const std::string payload = Pattern(size);
+      const std::jthread reader([&] { EXPECT_TRUE(line_.Read(4 + size) == Packet(payload)); });
+      EXPECT_EQ(ipc_sendDataEx(line_.handle, payload, timeout), result);
+    }
+  }
+  IpcSendData(line_.handle, Pattern(0x0102));
+  EXPECT_EQ(line_.Read(4), "\0\0\1\2"s);
+}
+
+TEST_F(Packets, KeepTheirBoundsHoweverTheBytesArrive) {
+  const std::size_t sizes[] = {1, 0, 3, 4, 5, 230, 252, 253, 700, 2};
+  std::string stream;
+  for (const std::size_t size : sizes) stream += Packet(Pattern(size));
+
+  for (const auto deliver : {&Line::Write, &Line::Trickle}) {
+    const std::jthread writer([&] { (line_.*deliver)(stream); });
+    for (const std::size_t size : sizes) {
+      EXPECT_EQ(Receive(700, size % 2 == 0 ? kIpcNoTimeout : kPatience), size);
+      EXPECT_EQ(received_, Pattern(size));
+    }
+  }
+}
+
+TEST_F(Packets, OneCutShortIsTheEndOfTheStreamAndNoError) {
+  for (const std::size_t cut : {0, 2, 4, 9}) {
+    line_ = Line();
+    line_.Write(Packet("0123456789").substr(0, cut));
+    line_.far.Close();
+    EXPECT_EQ(Receive(100), 0) << cut;
+    EXPECT_EQ(TakeError(), 0);
+  }
+}
+
+TEST_F(Packets, OneTooLargeIsRefusedBeforeAnyMemoryIsTaken) {
+  line_.Write(Packet("top secret"));
+  EXPECT_EQ(Receive(9), -1);
+  EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+  EXPECT_THAT(runtime_.DebugLog(), HasSubstr("(9 bytes) too small to receive data (10 bytes)"));
+
+  for (const std::uint32_t length : {dynBufMax + 1U, 0x80000000U, 0xFFFFFFFFU}) {
+    line_ = Line();
+    line_.Write(Header(length) + Header(length) + "top secret");
+    StrMsg message;
+    EXPECT_EQ(IpcReceiveStrMsgL(line_.handle, message), -1);
+    EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+    EXPECT_EQ(message.size, 0);
+    EXPECT_EQ(IpcGetReceiveStrMsg(line_.handle), &StrMsgGetGlobal());
+    EXPECT_EQ(Receive(100), -1);
+    EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+  }
+  EXPECT_THAT(runtime_.DebugLog(), HasSubstr("invalid IPC packet header (-1)"));
+  EXPECT_THAT(runtime_.DebugLog(), testing::Not(HasSubstr("secret")));
+}
+
+TEST_F(Packets, ASignalFailsATransferUnlessTheProcessAsksForRestarts) {
+  {
+    const Interruptions signals;
+    EXPECT_EQ(Receive(10), -1);
+    EXPECT_EQ(TakeError(), err::kIpcInterrupted);
+    const Line stalled;
+    EXPECT_EQ(IpcSendData(stalled.handle, Pattern(16 << 20)), -1);
+    EXPECT_EQ(TakeError(), err::kIpcInterrupted);
+  }
+
+  cmnDefine_ORACLE_SIGNALS = true;
+  const std::string large = Pattern(16 << 20);
+  {
+    const Interruptions signals([&] { line_.Write(Packet("late")); });
+    EXPECT_EQ(Receive(10), 4);
+  }
+  {
+    const Interruptions signals(
+        [&] { EXPECT_TRUE(line_.Read(4 + large.size()) == Packet(large)); });
+    EXPECT_EQ(IpcSendData(line_.handle, large), large.size());
+  }
+}
+
+TEST_F(Packets, ASilentPeerRunsIntoTheTimeOut) {
+  HurryWaits(1000);
+  line_.Write(Header(8) + "half");
+  const auto start = ClockSteadyTime();
+  EXPECT_EQ(Receive(10, 30s), -1);
+  EXPECT_GE(ClockSteadyTime() - start, 30s);
+  EXPECT_EQ(ErhSysErrno(), ETIMEDOUT);
+  EXPECT_EQ(TakeError(), err::kIpcRead);
+
+  EXPECT_EQ(ipc_sendDataEx(line_.handle, Pattern(16 << 20), 30s), -1);
+  EXPECT_EQ(ErhSysErrno(), ETIMEDOUT);
+  EXPECT_EQ(TakeError(), err::kIpcWrite);
+  EXPECT_EQ(fcntl(line_.near, F_GETFL) & O_NONBLOCK, 0);
+}
+
+TEST_F(Packets, AHandleCanBeToldToIgnoreTimeOuts) {
+  HurryWaits(1000);
+  cmnDefine_ORACLE_SIGNALS = true;
+  IpcSetEntryFlag(line_.handle, kIpcAlwaysBlocks);
+  const Interruptions signals([&] { line_.Write(Packet("late")); });
+  EXPECT_EQ(Receive(10, 1s), 4);
+}
+
+TEST_F(Packets, AGonePeerRaisesNoSignalEvenWhenTheHostHasTakenSigPipeBack) {
+  const ScopedSignal fatal(SIGPIPE, SIG_DFL);
+  line_.Reset();
+  EXPECT_EQ(Receive(10), -1);
+  EXPECT_EQ(TakeError(), err::kIpcRead);
+  const int pipes = IpcOpenPipes();
+  IpcPrepareParentPipesAfterFork(pipes);
+
+  for (const int handle : {line_.handle, pipes}) {
+    EXPECT_EQ(IpcSendData(handle, "x"s), -1);
+    EXPECT_EQ(TakeError(), err::kIpcPeerGone);
+    IpcSendAsync(handle, "x"s);
+    EXPECT_EQ(IpcWaitForAsyncIpcEvent(kPatience), handle);
+    EXPECT_EQ(IpcGetLastIpcEvent(), IPC_CLOSE_EVENT);
+    EXPECT_EQ(TakeError(), err::kIpcWrite);
+  }
+  EXPECT_EQ(signal(SIGPIPE, SIG_DFL), SIG_DFL);
+}
+
+TEST_F(Packets, TheHostGetsItsSigPipeHandlerBackAtTheEnd) {
+  IpcExit();
+  void (*const handler)(int) = [](int) {};
+  const ScopedSignal handled(SIGPIPE, handler);
+  IpcInit();
+  const int pipes = IpcOpenPipes();
+  IpcPrepareParentPipesAfterFork(pipes);
+  IpcSendData(pipes, "x"s);
+  EXPECT_EQ(signal(SIGPIPE, SIG_IGN), SIG_IGN);
+  IpcExit();
+  EXPECT_EQ(signal(SIGPIPE, SIG_DFL), handler);
+}
+
+TEST_F(Packets, APeekedOneWaitsForTheNextReceiveThatCanHoldIt) {
+  line_.Write(Packet("first") + Packet("second"));
+  std::string copy(4, '-');
+  EXPECT_EQ(IpcPeekData(line_.handle, copy), -1);
+  EXPECT_EQ(Receive(4), -1);
+  EXPECT_EQ(TakeError(), 0);
+  copy += "--";
+  EXPECT_EQ(IpcPeekData(line_.handle, copy), 5);
+  EXPECT_EQ(copy, "first-");
+
+  Receive(10);
+  EXPECT_EQ(received_, "first");
+  Receive(10);
+  EXPECT_EQ(received_, "second");
+}
+
+TEST_F(Packets, APeekedOneFollowsIntoAnotherMessage) {
+  line_.Write(Packet("24\0 7\0\0"s));
+  ASSERT_EQ(IpcPeekData(line_.handle, kIpcOwnMessage), 7);
+  IpcSetAsyncDynBuf(line_.handle);
+  StrMsgMakeL(StrMsgGetGlobal(), MSG_ABORT, "overwritten");
+
+  StrMsg message;
+  EXPECT_EQ(IpcReceiveStrMsgL(line_.handle, message), 7);
+  EXPECT_EQ(StrParseStartL(message), MSG_DATA);
+  EXPECT_STREQ(StrParseNextL(message), "7");
+}
+
+TEST_F(Packets, APeekedOneWhoseMessageWasFreedIsNotReadFromThere) {
+  line_.Write(Packet(Pattern(5000)));
+  IpcPeekData(line_.handle, kIpcOwnMessage);
+  StrMsgFreeL(StrMsgGetGlobal());
+  EXPECT_EQ(Receive(5000), -1);
+  EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+}
+
+TEST_F(Packets, AMessageTravelsWithItsFinalNulAndIsClosedEvenIfThePeerForgetsIt) {
+  StrMsg message;
+  StrMsgMakeL(message, MSG_DATA, "abcde");
+  EXPECT_EQ(IpcSendStrMsgL(line_.handle, message), 15);
+  EXPECT_EQ(line_.Read(15), Packet("24\0 abcde\0\0"s));
+
+  const std::string field(dynBufOpt - 4, 'x');
+  line_.Write(Packet("24\0 "s + field));
+  EXPECT_EQ(IpcReceiveStrMsgL(line_.handle, message), dynBufOpt);
+  EXPECT_EQ(StrParseStartL(message), MSG_DATA);
+  EXPECT_EQ(StrParseNextL(message), field);
+  EXPECT_EQ(StrParseNextL(message), nullptr);
+}
+
+TEST_F(Packets, AStreamOfMessagesAllocatesNothing) {
+  const int other = IpcAttachConnection(line_.far.get(), line_.far.get());
+  line_.far.release();
+  IpcSetAsyncDynBuf(other);
+  const auto exchange = [&](int id) {
+    StrMsgMakeL(*IpcGetStrMsg(line_.handle), MSG_DATA, id);
+    IpcSendStrMsg(line_.handle);
+    IpcReceiveAsync(other, kIpcOwnMessage);
+    IpcWaitForAsyncIpcEvent(kPatience);
+    IpcSendStrMsgAsyncL(other, *IpcGetReceiveStrMsg(other));
+    IpcWaitForAsyncIpcEvent(kPatience);
+    return IpcReceiveData(IpcWaitForIpcEvent(kPatience), kIpcOwnMessage);
+  };
+  exchange(0);
+
+  const AllocationCounter allocations;
+  int bytes = 0;
+  for (int id = 100; id < 200; ++id) bytes += exchange(id);
+  EXPECT_EQ(allocations.count(), 0);
+  EXPECT_EQ(bytes, 100 * 9);
+}
+
+TEST_F(Packets, NoExchangeWaitsForADelayedAcknowledgement) {
+  constexpr int kRounds = 100;
+  const std::string request = "ping";
+  // Two writes in a row, from either side, are what TCP holds back.
+  const std::jthread peer([&] {
+    while (line_.Read(16).size() == 16) {
+      line_.Write(Header(4));
+      line_.Write("pong");
+    }
+  });
+
+  int stalls = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = ClockSteadyTime();
+    IpcSendData(line_.handle, request);
+    IpcSendData(line_.handle, request);
+    EXPECT_EQ(Receive(4), 4);
+    stalls += ClockSteadyTime() - start > 35ms;
+  }
+  IpcCloseConnection(line_.handle);
+  EXPECT_LT(stalls, kRounds / 2);
+}
+
+TEST_F(Packets, SocketWritesPauseAsTheLoadDemands) {
+  const auto pause_of = [](int handle) {
+    const auto before = TimePaused();
+    EXPECT_GT(IpcSendData(handle, Pattern(16384 - 4)), 0);
+    return (TimePaused() - before).count();
+  };
+  EXPECT_EQ(pause_of(line_.handle), 0);
+  IpcSetMaxNetLoad(0.5);
+  EXPECT_EQ(pause_of(line_.handle), 1562);
+  IpcNetBandw = 0;
+  EXPECT_EQ(pause_of(line_.handle), 1562);
+  IpcNetBandw = 1;
+  IpcSetMaxNetLoad(0.125);
+  EXPECT_NEAR(pause_of(line_.handle), 1'093'750, 1);
+}
+
+}  // namespace
+}  // namespace zr4::test

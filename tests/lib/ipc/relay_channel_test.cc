@@ -1,0 +1,157 @@
+// Pipes and shared memory: what joins a process to its relay.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+
+#include "lib/ipc/async_io.h"
+#include "lib/ipc/connections.h"
+#include "lib/ipc/event_wait.h"
+#include "lib/ipc/instance.h"
+#include "lib/ipc/pipes.h"
+#include "lib/ipc/shared_memory.h"
+#include "lib/ipc/throttle.h"
+#include "lib/ipc/transport_fixture.h"
+#include "support/fake_clock.h"
+
+namespace zr4::test {
+namespace {
+
+constexpr std::size_t kSize = 1 << 20;
+
+using Pipes = Transport;
+
+class SharedMemory : public Transport {
+ protected:
+  /// The segment's state; its size is 0 when it is gone.
+  shmid_ds Status() const {
+    shmid_ds status = {};
+    shmctl(id_, IPC_STAT, &status);
+    return status;
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(IpcAllocShmem(creator_, created_, kSize), 0);
+    key_ = IpcGetShmemKey(creator_);
+    id_ = shmget(key_, 0, 0);
+  }
+
+  const int creator_ = IpcFindEmptyIpcHandle();
+  char* created_ = nullptr;
+  char* attached_ = nullptr;
+  key_t key_ = 0;
+  int id_ = -1;
+};
+
+[[noreturn]] void EchoUntilClosed(int pipes) {
+  IpcPrepareChildPipesAfterFork(pipes);
+  std::string room(kSize, '\0');
+  for (;;) {
+    IpcReceiveAsync(pipes, room);
+    IpcWaitForAsyncIpcEvent(kPatience);
+    if (IpcGetLastIpcEvent() != IPC_RECEIVE_EVENT) _exit(IpcGetLastIpcEvent());
+    IpcSendAsync(pipes, std::span(room).first(IpcGetReceivePacketSize(pipes)));
+    IpcFlushAsyncHandle(pipes, kPatience);
+  }
+}
+
+TEST_F(Pipes, CarryPacketsBothWaysUnthrottledAndTellTheChildOfTheClose) {
+  IpcSetMaxNetLoad(0.01);
+  const int pipes = IpcOpenPipes();
+  const pid_t child = fork();
+  if (child == 0) EchoUntilClosed(pipes);
+  IpcPrepareParentPipesAfterFork(pipes);
+
+  for (const std::size_t size : {std::size_t{5}, kSize}) {
+    std::string echo(size, '\0');
+    IpcSendData(pipes, Pattern(size));
+    EXPECT_EQ(IpcWaitForIpcEvent(kPatience), pipes);
+    EXPECT_EQ(IpcReceiveData(pipes, echo), size);
+    EXPECT_TRUE(echo == Pattern(size));
+  }
+  EXPECT_EQ(TimePaused(), 0s);
+
+  IpcCloseConnection(pipes);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(testing::ExitedWithCode(IPC_CLOSE_EVENT)(status));
+}
+
+TEST_F(Pipes, LeaveNoEndOpenAfterAnExecACloseOrAFailure) {
+  const int pipes = IpcOpenPipes();
+  const IpcPipes& ends = IpcGetEntry(pipes)->pipes;
+  const int descriptors[] = {ends.toParent.read.get(), ends.toParent.write.get(),
+                             ends.toChild.read.get(), ends.toChild.write.get()};
+  for (const int descriptor : descriptors) EXPECT_EQ(fcntl(descriptor, F_GETFD), FD_CLOEXEC);
+  IpcClosePipes(pipes);
+
+  rlimit usual = {};
+  getrlimit(RLIMIT_NOFILE, &usual);
+  const rlimit three_more = {static_cast<rlim_t>(descriptors[3]), usual.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &three_more);
+  const int refused = IpcOpenPipes();
+  setrlimit(RLIMIT_NOFILE, &usual);
+
+  EXPECT_EQ(refused, -1);
+  for (const int descriptor : descriptors) EXPECT_EQ(fcntl(descriptor, F_GETFD), -1);
+  EXPECT_EQ(TakeError(), err::kIpcSecondPipe);
+  EXPECT_EQ(IpcFindEmptyIpcHandle(), pipes);
+}
+
+TEST_F(SharedMemory, IsPrivateToTheUserAndRemovedOnlyByItsCreator) {
+  EXPECT_EQ(Status().shm_perm.mode & 0777, 0600);
+  const int user = IpcFindEmptyIpcHandle();
+  ASSERT_EQ(IpcAttachShmem(user, key_, attached_, kSize), 0);
+  created_[kSize - 1] = 'x';
+  EXPECT_EQ(attached_[kSize - 1], 'x');
+
+  EXPECT_EQ(IpcFreeShmem(user), -1);
+  EXPECT_EQ(TakeError(), err::kIpcShmemRemove);
+  EXPECT_EQ(IpcDetachShmem(user), 0);
+  EXPECT_EQ(IpcGetShmemKey(user), -1);
+  EXPECT_EQ(TakeError(), err::kIpcNoShmem);
+
+  EXPECT_EQ(Status().shm_segsz, kSize);
+  IpcExit();
+  EXPECT_EQ(Status().shm_segsz, 0);
+}
+
+TEST_F(SharedMemory, IsDetachedByEitherKindOfClose) {
+  for (const auto close : {IpcCloseConnection, IpcShutdownAndCloseConnection}) {
+    Line line;
+    line.far.Close();
+    IpcAttachShmem(line.handle, key_, attached_, kSize);
+    EXPECT_EQ(Status().shm_nattch, 2);
+    close(line.handle);
+    EXPECT_EQ(Status().shm_nattch, 1);
+  }
+}
+
+TEST_F(SharedMemory, SkipsKeysThatAreTaken) {
+  // Should this fail, another process holds the key, which serves as well.
+  const int squatter = shmget(key_ + 1, 1, IPC_CREAT | IPC_EXCL | 0600);
+  const int second = IpcFindEmptyIpcHandle();
+  EXPECT_EQ(IpcAllocShmem(second, attached_, kSize), 0);
+  EXPECT_GT(key_, 0x6A501994);
+  EXPECT_GT(IpcGetShmemKey(second), squatter >= 0 ? key_ + 1 : key_);
+  shmctl(squatter, IPC_RMID, nullptr);
+}
+
+TEST_F(SharedMemory, OnlyASegmentThatMayYetComeIsWaitedFor) {
+  const key_t absent = 0x7E000000 + getpid();
+  const struct {
+    key_t key;
+    std::size_t size;
+    std::chrono::seconds paused;
+  } cases[] = {{key_, kSize + 1, 0s}, {IPC_PRIVATE, kSize, 0s}, {absent, kSize, 100s}};
+
+  const int user = IpcFindEmptyIpcHandle();
+  for (const auto& [key, size, paused] : cases) {
+    EXPECT_EQ(IpcAttachShmem(user, key, attached_, size), -1);
+    EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
+    EXPECT_EQ(TimePaused(), paused);
+  }
+}
+
+}  // namespace
+}  // namespace zr4::test
