@@ -1,0 +1,33 @@
+// The restore buffer manager: hands out the records of the blocks that the media agent puts into
+// shared memory, and gives each buffer back once it has been read.
+//
+// A failure is reported once. The stream is then dead: every further read fails at once and in
+// silence, and RbmExit is still due.
+#pragma once
+
+#include "da/dacmn/path_params.h"
+#include "da/dacmn/stream_state.h"
+#include "lib/zr4df/records.h"
+
+namespace zr4 {
+
+/// Opens the stream and takes its first block. A failure leaves nothing to close.
+bool RbmInit(const DaPathParams& params);
+
+/// The next record, in host order and admitted (lib/zr4df/admission.h), or null. It lies in the
+/// shared buffer, where the caller may change its data, and is valid until the next call.
+DaRecordHeader* RbmRead();
+
+/// Stops or aborts the stream, and closes it, whatever its state.
+void RbmExit(bool abort);
+
+/// Starts the stream again, in new shared memory.
+bool RbmReset();
+
+/// Serves the session manager and the media agent until the state's wait is over.
+DaState RbmEventLoop(DaState state);
+
+/// How the latest wait for the geometry or for a block ended.
+DaState RdaState();
+
+}  // namespace zr4
