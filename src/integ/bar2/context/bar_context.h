@@ -12,6 +12,8 @@
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/process/context.h"
+#include "lib/cmn/text/object_name.h"
 #include "lib/ipc/handles.h"
 
 namespace zr4 {
@@ -30,7 +32,7 @@ enum class BarMode {
 
 using AppText = FixedText<80>;
 using SessionIdText = FixedText<16>;
-using ObjectNameText = FixedText<1184>;
+using BarObjectName = FixedText<1184>;
 
 /// The codecs of the open object.
 struct BarCodecs {
@@ -61,7 +63,7 @@ struct BarSessionOpts {
   NameText dbgSelect;
   int reportLevel = 0;
 
-  ObjectNameText objectName = "<unknownObject>";
+  BarObjectName objectName = "<unknownObject>";
   Vector<Text> trees;
   int backupType = 0;
   int daID = 0;
@@ -123,7 +125,7 @@ struct BarContext {
   FixedText<400> databaseId;
   std::uintptr_t integSpecific = 0;
   std::uintptr_t dmpContext = 0;
-  ObjectNameText objectNameScratch;
+  BarObjectName objectNameScratch;
 
   bool smEnabled = true;
   int smHandle = kIpcNoHandle;
@@ -137,7 +139,18 @@ struct BarContext {
   std::array<char, kSessionBufferSize> smReportBuffer = {};
 };
 
+/// The context's fork hook: the child has no part in the session.
+void ZR4_AtFork(void* context);
+
+inline constexpr auto BarPtd =
+    ContextOf<BarContext, ContextSlot::kIntegration>::OnHeap("BarPtd", ZR4_AtFork);
+
 /// The process's context, or null.
-BarContext* ZR4_GetContext();
+inline BarContext* ZR4_GetContext() { return BarPtd.Find(); }
+
+/// The context that a call means: the one given, else the process's, else null.
+inline BarContext* ContextOrOwn(BarContext* context) {
+  return context != nullptr ? context : ZR4_GetContext();
+}
 
 }  // namespace zr4
