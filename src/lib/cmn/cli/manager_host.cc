@@ -14,6 +14,7 @@ namespace zr4 {
 
 int CliReadMCMHost(OwnedText& host) {
   const Text path = Formatted("%s/%s", cmnKivConfig, "cell/mom_server");
+  const bool had_error = ErhErrno() != 0;
   const OwnedText content = CmnGetFile(path.c_str());
   if (!content) {
     const int error = errno;
@@ -21,6 +22,8 @@ int CliReadMCMHost(OwnedText& host) {
       DbgTrace(dbg::kUnexpected, "[%s] CmnGetAsciiFile() failed - errcode=%d [file=%s]", __func__,
                error, path);
     }
+    // CmnGetFile takes a missing file lightly, and its mark would win over ours.
+    if (!had_error) ErhClearErrorM();
     return ErhFail(err::kFileAccess, error);
   }
 
