@@ -14,7 +14,7 @@ namespace zr4 {
 namespace {
 
 /// The numbers below it belong to the frames of the error set.
-constexpr ErrorCode kLowestCode = 1000;
+constexpr int kLowestCode = 1000;
 constexpr int kTraceLevelOffset = 2;
 
 NameText SystemText(int sys_errno) {
