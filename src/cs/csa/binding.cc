@@ -23,7 +23,8 @@ namespace {
 /// The handle under which `host` was bound, else the first that is free.
 int HandleFor(std::string_view host) {
   const auto bound = CsaState().BoundServers();
-  return std::ranges::find(bound, host, &CsaServerEntry::host) - bound.begin();
+  const auto is_host = [&](const CsaServerEntry& entry) { return entry.host == host; };
+  return std::ranges::find_if(bound, is_host) - bound.begin();
 }
 
 /// The entry may be left over from before the client last ended.
