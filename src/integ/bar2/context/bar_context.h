@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "da/dacmn/path_params.h"
+#include "integ/bar2/query/query_info.h"
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/error.h"
@@ -31,7 +32,6 @@ enum class BarMode {
 };
 
 using AppText = FixedText<80>;
-using SessionIdText = FixedText<16>;
 using BarObjectName = FixedText<1184>;
 
 /// The codecs of the open object.
@@ -135,6 +135,8 @@ struct BarContext {
   BarTransfer transfer;
 
   int dbsmHandle = kIpcNoHandle;
+  QueryState query;
+  QueryInfo queryInfo;
 
   std::array<char, kSessionBufferSize> smReportBuffer = {};
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace zr4 {
+
+/// The cell server's host: ZR4_CELL_SERVER_HOSTNAME, else the client's configured one. The first
+/// name found stays for the life of the process; empty while there is none.
+const char* ZR4_CellServer();
+
+/// The host's full name, valid until the next name is expanded; the name itself when it does not
+/// resolve; null for an empty one.
+const char* ZR4_ExpandHostname(const char* name);
+
+/// Sets the name under which this host appears in reports and messages, unless it is empty.
+void ZR4_SetHostname(const char* name);
+
+}  // namespace zr4
