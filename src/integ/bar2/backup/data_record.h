@@ -1,0 +1,44 @@
+// The data record that is being filled in the shared block, for those who produce an item's data in
+// place. These calls check neither the context nor the call order.
+//
+//   const std::span<std::byte> room = ReserveDataRecord(context);
+//   ... put `length` bytes into the room ...
+//   ZR4_BmWriteData(&context, length, offset);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "integ/bar2/context/bar_context.h"
+
+namespace zr4 {
+
+/// The most data that one record carries.
+inline constexpr std::size_t MAX_REC_SIZE = std::size_t{1} << 20;
+
+/// Makes a new record the pending one, behind any data that was pending, and gives its room: empty
+/// on failure. A room that stays unused needs no undoing.
+std::span<std::byte> ReserveDataRecord(BarContext& context);
+
+/// Counts, encrypts or encodes, and commits the first `length` bytes of the pending record.
+/// `item_offset` is their place in the item, or 0 from a writer that does not count.
+bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item_offset);
+
+/// Commits what ZR4_WriteItemData has left pending. Due before any record is written by hand.
+bool CommitPendingData(BarContext& context);
+
+// For a data record that is laid out by hand, in room from BmAlloc.
+
+/// Encrypts or encodes the data in place, if the object asks for it.
+void ApplyCoding(BarContext& context, std::span<std::byte> data);
+
+/// Fills the head of the record, which is as long as `record`.
+void ZR4_SetDADataRec(std::span<std::byte> record, std::uint32_t item_id, std::uint64_t item_offset,
+                      std::size_t data_length, std::uint16_t data_offset, std::int32_t compression,
+                      std::int32_t coding);
+
+/// Counts the data and commits the record.
+bool ZR4_BmWrite(BarContext* context, std::size_t data_length, std::size_t record_length);
+
+}  // namespace zr4
