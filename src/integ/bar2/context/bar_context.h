@@ -16,6 +16,7 @@
 #include "lib/cmn/process/context.h"
 #include "lib/cmn/text/object_name.h"
 #include "lib/ipc/handles.h"
+#include "platform/codecs.h"
 
 namespace zr4 {
 
@@ -42,6 +43,7 @@ struct BarCodecs {
   std::int32_t coding = 0;       ///< What data records carry as their coding.
   std::int32_t compression = 0;  ///< What they carry as their compression code.
   void* daeCtx = nullptr;
+  Owned<DaeEntity> keyEntity;  ///< Whose key encrypts a backup; null on a restore.
 };
 
 /// The record being filled, or read, in the shared buffer.
