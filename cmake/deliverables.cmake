@@ -1,0 +1,24 @@
+# How libzr4db2 and db2relay are linked and installed.
+
+# link_as_deliverable(<target>)
+#
+# On a DB2 server the target needs only the C library and the suite's four libraries, which it
+# finds through its run path. The sanitizers insist on a shared C++ runtime.
+function(link_as_deliverable target)
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                                             INSTALL_RPATH ${VORN_ROOT}/opt/vorn/lib)
+  target_link_options(${target} PRIVATE LINKER:--no-undefined,--as-needed)
+  if(NOT ZR4_SANITIZERS)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
+# install_deliverable(<target> <directory>)
+#
+# Builds the target into that directory of the build tree's root/, and installs it there for real.
+function(install_deliverable target directory)
+  set_target_properties(${target} PROPERTIES
+                        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/root${directory}
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/root${directory})
+  install(TARGETS ${target} DESTINATION ${directory})
+endfunction()
