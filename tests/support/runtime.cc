@@ -37,14 +37,6 @@ Runtime::Runtime(const char* trace_ranges) {
 
 Runtime::~Runtime() { CmnExit(); }
 
-std::string Runtime::Trace() const {
-  std::string trace;
-  for (const auto& file : std::filesystem::directory_iterator(path())) {
-    if (file.path().filename().string().starts_with("ZR4DBG_")) trace += ReadFile(file);
-  }
-  return trace;
-}
-
 CapturedOutput::CapturedOutput() : previous_(ErhSetHooks(CaptureReport, CaptureConsole)) {
   capture = this;
 }

@@ -14,9 +14,6 @@ class Runtime : public Sandbox {
   /// With trace ranges ("1-199") the runtime traces into the sandbox.
   explicit Runtime(const char* trace_ranges = "");
   ~Runtime();
-
-  /// What the sandbox's trace files hold so far.
-  std::string Trace() const;
 };
 
 /// Collects what the user would be told, rendered, in place of the installed hooks. Make it after

@@ -43,4 +43,12 @@ Sandbox::Sandbox() {
   }
 }
 
+std::string Sandbox::Trace() const {
+  std::string trace;
+  for (const auto& file : fs::directory_iterator(path())) {
+    if (file.path().filename().string().starts_with("ZR4DBG_")) trace += ReadFile(file);
+  }
+  return trace;
+}
+
 }  // namespace zr4::test

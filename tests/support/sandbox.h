@@ -31,6 +31,8 @@ class Sandbox : public TempDir {
   Sandbox();
 
   std::string DebugLog() const { return ReadFile(*this / "log/debug.log"); }
+  /// What the trace files at the top of the folder hold so far.
+  std::string Trace() const;
 };
 
 }  // namespace zr4::test

@@ -18,10 +18,10 @@ inline constexpr MessageId kCannotLearnRights{kIntegrationSet, 55};  ///< error
 inline constexpr MessageId kNoCellServerNamed{kIntegrationSet, 56};
 
 // The session manager.
-inline constexpr MessageId kCannotOpenSession{kIntegrationSet, 12};      ///< error
-inline constexpr MessageId kCannotReadManager{kIntegrationSet, 14};      ///< error
-inline constexpr MessageId kManagerClosed{kIntegrationSet, 15};          ///< error
-inline constexpr MessageId kManagerGarbled{kIntegrationSet, 16};         ///< error
+inline constexpr MessageId kCannotOpenSession{kIntegrationSet, 12};  ///< error
+inline constexpr MessageId kCannotReadManager{kIntegrationSet, 14};  ///< error
+inline constexpr MessageId kManagerClosed{kIntegrationSet, 15};
+inline constexpr MessageId kManagerGarbled{kIntegrationSet, 16};
 inline constexpr MessageId kCannotSendToManager{kIntegrationSet, 23};    ///< error
 inline constexpr MessageId kAbortedByManager{kIntegrationSet, 27};       ///< reason
 inline constexpr MessageId kUnexpectedFromManager{kIntegrationSet, 28};  ///< message code

@@ -1,5 +1,5 @@
-// The context as the front ends see it. Without a context a number is bar::kNoContext and a text
-// is null, unless more is said. A setter gives 0 or bar::kNoContext.
+// The context as the front ends see it. Without a context a number is bar::kNoContext and an
+// address is null, unless more is said. A setter gives 0 or bar::kNoContext.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,10 @@ int ZR4_DARecOffset(BarContext* context);
 int ZR4_SetObjectSize(BarContext* context, std::int64_t size);
 /// Names the owner of the next encrypted object's key.
 int ZR4_SetDatabaseId(BarContext* context, const char* id);
+
+/// The state of the open query, and how its rows become records.
+QueryState* ZR4_GetQuery(BarContext* context);
+QueryInfo* ZR4_GetQueryInfo(BarContext* context);
 
 /// The front end's own words; 0 without a context.
 std::uintptr_t ZR4_GetIntegSpecific(BarContext* context);

@@ -18,4 +18,7 @@ int ZR4_InitEncryption(BarContext* context, StreamDirection direction);
 /// Harmless when no encryption is running. Forgets the database id.
 int ZR4_ExitEncryption(BarContext* context);
 
+/// Ends every library that has been started, and switches all codecs off.
+void EndRunningCodecs(BarContext& context);
+
 }  // namespace zr4

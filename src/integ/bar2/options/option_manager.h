@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <span>
+#include <string_view>
 
 #include "integ/bar2/context/bar_context.h"
 #include "lib/cmn/text/str_msg.h"
@@ -51,6 +52,10 @@ void OptParseOpts(std::span<const char* const> words, ParsedOpts& options);
 void OptParseEnvOpts(const char* text, ParsedOpts& options);
 /// The remaining fields of a message; null stands for the per-process one.
 void OptParseMsgOpts(StrMsg* message, ParsedOpts& options);
+
+/// Whether a word is an option, or an assignment, whose name hints at a secret. None of ours does,
+/// but what a user adds to ZR4OPTS must stay out of the trace all the same.
+bool OptNamesSecret(std::string_view word);
 
 /// Appends the words of a text, as ArgvSplit finds them, of at most 1023 characters each.
 void ArgvReadEnv(ArgvList& list, const char* text);

@@ -32,4 +32,8 @@ int ZR4_ConnectSession(BarContext* context, SessionType type, const BarSessionPa
 /// Closes the connection, if there is one. 0 or bar::kSystemFailure.
 int ZR4_CloseSession(BarContext* context);
 
+/// Whether there is a connection. Brings smHandle up to date first: the data path may have given
+/// the connection up, and its handle may since have gone to another.
+bool HasManager(BarContext& context);
+
 }  // namespace zr4

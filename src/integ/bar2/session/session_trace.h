@@ -11,6 +11,7 @@ void ZR4_RestartDebugging(BarContext* context, const char* session, const char* 
                           const char* select);
 
 /// Trace the fields of a closed message, or of the one that the object has received.
+/// A message that holds a key or a password is left out.
 void ZR4_DumpMessage(const char* text);
 void ZR4_DumpMessageL(const StrMsg& message);
 
