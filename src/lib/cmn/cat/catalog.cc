@@ -168,11 +168,16 @@ const char* NlsGetFormat(MessageId message) {
   return text.c_str();
 }
 
+CatalogEntryText NlsGetLongMessageVA(MessageId message, std::span<const CatalogArg> arguments) {
+  CatalogEntryText text;
+  NlsReadText(message, text);
+  vSprintf(text.buffer(), text, arguments);
+  return text;
+}
+
 const char* NlsGetMessageVA(MessageId message, std::span<const CatalogArg> arguments) {
   static constinit CatalogText result;
-  CatalogEntryText format;
-  NlsReadText(message, format);
-  vSprintf(result, format, arguments);
+  result = NlsGetLongMessageVA(message, arguments).view();
   return result.c_str();
 }
 

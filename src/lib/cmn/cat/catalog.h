@@ -2,7 +2,6 @@
 // A text that a call returns is valid until the next call of the same function.
 #pragma once
 
-#include <array>
 #include <span>
 
 #include "lib/cmn/cat/catalog_file.h"
@@ -36,7 +35,15 @@ const char* NlsGetMessageVA(MessageId message, std::span<const CatalogArg> argum
 
 template <typename... Args>
 const char* NlsGetMessage(MessageId message, const Args&... args) {
-  return NlsGetMessageVA(message, std::array<CatalogArg, sizeof...(Args)>{ToCatalogArg(args)...});
+  return NlsGetMessageVA(message, CatalogArgs(args...));
+}
+
+/// The same with the room that a report needs.
+CatalogEntryText NlsGetLongMessageVA(MessageId message, std::span<const CatalogArg> arguments);
+
+template <typename... Args>
+CatalogEntryText NlsGetLongMessage(MessageId message, const Args&... args) {
+  return NlsGetLongMessageVA(message, CatalogArgs(args...));
 }
 
 /// A literal in the user's language or in English. The two share their result.

@@ -5,13 +5,9 @@
 //   texts     each ends at a NUL or behind a line feed; "\n", "\t" and "\x" are escapes
 #pragma once
 
-#include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/cat/message_id.h"
 
 namespace zr4 {
-
-/// The most that one entry can hold.
-using CatalogEntryText = FixedText<4095>;
 
 inline constexpr int kNoCatalogFile = -1;
 

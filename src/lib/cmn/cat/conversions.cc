@@ -82,16 +82,16 @@ std::optional<std::string_view> SoundStyle(std::string_view style) {
 
 /// `size` and `letter` must suit a T.
 template <typename T>
-CatalogText Print(std::string_view style, const char* size, char letter, T value) {
+CatalogEntryText Print(std::string_view style, const char* size, char letter, T value) {
   const std::string_view sound = SoundStyle(style).value_or("");
   NameText format;
   format.Printf("%%%.*s%s%c", static_cast<int>(sound.size()), sound.data(), size, letter);
-  CatalogText text;
+  CatalogEntryText text;
   std::snprintf(text.data(), text.buffer().size(), format.c_str(), value);
   return text;
 }
 
-CatalogText Show(const Conversion& as, std::uint64_t value) {
+CatalogEntryText Show(const Conversion& as, std::uint64_t value) {
   if (OneOf(as.letter, "cC")) return Print(as.style, "", 'c', static_cast<int>(value));
   if (OneOf(as.letter, kUnsignedLetters)) return Print(as.style, "l", as.letter, value);
   if (as.letter == 'p') return Print("#", "l", 'x', value);
@@ -101,7 +101,7 @@ CatalogText Show(const Conversion& as, std::uint64_t value) {
   return Print(OneOf(as.letter, kSignedLetters) ? as.style : "", "l", 'u', value);
 }
 
-CatalogText Show(const Conversion& as, std::int64_t value) {
+CatalogEntryText Show(const Conversion& as, std::int64_t value) {
   if (OneOf(as.letter, kSignedLetters)) return Print(as.style, "l", 'd', value);
   if (value >= 0) return Show(as, static_cast<std::uint64_t>(value));
   if (!OneOf(as.letter, kUnsignedLetters)) return Print("", "l", 'd', value);
@@ -111,12 +111,12 @@ CatalogText Show(const Conversion& as, std::int64_t value) {
   return Show(as, was_int ? static_cast<std::uint32_t>(value) : static_cast<std::uint64_t>(value));
 }
 
-CatalogText Show(const Conversion& as, double value) {
+CatalogEntryText Show(const Conversion& as, double value) {
   if (OneOf(as.letter, kFloatLetters)) return Print(as.style, "", as.letter, value);
   return Print("", "", 'g', value);
 }
 
-CatalogText Show(const Conversion& as, const char* text) {
+CatalogEntryText Show(const Conversion& as, const char* text) {
   return Print(OneOf(as.letter, "sS") ? as.style : "", "", 's', text != nullptr ? text : "(null)");
 }
 
@@ -147,21 +147,23 @@ bool IsFloatFormat(std::string_view format) {
          OneOf(format.front(), kFloatLetters);
 }
 
-CatalogText FormatArgument(const Conversion& conversion, const CatalogArg& argument) {
+CatalogEntryText FormatArgument(const Conversion& conversion, const CatalogArg& argument) {
   return std::visit([&](auto value) { return Show(conversion, value); }, argument);
 }
 
-int vSprintf(CatalogText& result, std::string_view format, std::span<const CatalogArg> arguments) {
+int vSprintf(std::span<char> result, std::string_view format,
+             std::span<const CatalogArg> arguments) {
   const auto value_of = [&](const Conversion& conversion) {
     const std::size_t index = conversion.argument - 1;
-    return index < arguments.size() ? FormatArgument(conversion, arguments[index]) : CatalogText();
+    return index < arguments.size() ? FormatArgument(conversion, arguments[index])
+                                    : CatalogEntryText();
   };
-  CatalogText text;
+  CatalogEntryText text;
   Conversions(format, Dialect::kPrintf).Fill(value_of, [&](std::string_view piece) {
     text += piece;
   });
-  result = text;
-  return static_cast<int>(result.size());
+  CopyText(result, text);
+  return static_cast<int>(View(result.data()).size());
 }
 
 }  // namespace zr4

@@ -69,10 +69,11 @@ class Conversions {
 bool IsFloatFormat(std::string_view format);
 
 /// An argument that the conversion does not suit is shown in the plain way of its own type.
-CatalogText FormatArgument(const Conversion& conversion, const CatalogArg& argument);
+CatalogEntryText FormatArgument(const Conversion& conversion, const CatalogArg& argument);
 
-/// printf with positional arguments, of which `result` may be one. A missing one shows as nothing.
-/// Gives the result's length.
-int vSprintf(CatalogText& result, std::string_view format, std::span<const CatalogArg> arguments);
+/// printf with positional arguments. A missing one shows as nothing; `result` may hold any input.
+/// Gives the length of the result, which is cut to fit and is no longer than a CatalogEntryText.
+int vSprintf(std::span<char> result, std::string_view format,
+             std::span<const CatalogArg> arguments);
 
 }  // namespace zr4

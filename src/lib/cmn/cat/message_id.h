@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <variant>
@@ -20,6 +21,8 @@ struct MessageId {
 
 /// A text of the catalogue, formatted or packed.
 using CatalogText = FixedText<2047>;
+/// The most that an entry of the catalogue, or a report made from one, can hold.
+using CatalogEntryText = FixedText<4095>;
 
 /// An argument of a catalogue text. The text comes from a file, so the compiler cannot check its
 /// conversions; each argument carries its type instead.
@@ -38,6 +41,11 @@ constexpr CatalogArg ToCatalogArg(const T& argument) {
   } else {
     return static_cast<const char*>(value);
   }
+}
+
+template <typename... Args>
+constexpr std::array<CatalogArg, sizeof...(Args)> CatalogArgs(const Args&... args) {
+  return {ToCatalogArg(args)...};
 }
 
 }  // namespace zr4

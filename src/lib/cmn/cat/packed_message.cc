@@ -62,7 +62,7 @@ void PackArgument(Packer& packer, MessageId message, const Conversion& conversio
                   const CatalogArg& argument) {
   const char* const* text = std::get_if<const char*>(&argument);
   if (text == nullptr) {
-    const CatalogText number = FormatArgument(conversion, argument);
+    const CatalogEntryText number = FormatArgument(conversion, argument);
     DbgPlain(dbg::kPacking, "buf[%zu] = %s", conversion.argument, number);
     packer.Append(number);
   } else if (*text == nullptr) {
@@ -131,7 +131,7 @@ const char* NlsPackShortTime(std::time_t time) {
 const char* NlsPackFloat(double value, const char* format) {
   static constinit NameText item;
   CatalogText shown;
-  vSprintf(shown, View(format), std::array{CatalogArg(value)});
+  vSprintf(shown.buffer(), View(format), CatalogArgs(value));
   item.Printf("%c%c%s%c%s", kItemMark, ItemType::kFloat, shown, kFloatFormatMark,
               View(format).data());
   return item.c_str();

@@ -3,7 +3,6 @@
 // function.
 #pragma once
 
-#include <array>
 #include <ctime>
 #include <span>
 
@@ -17,7 +16,7 @@ const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> argu
 
 template <typename... Args>
 const char* NlsPackMessage(MessageId message, const Args&... args) {
-  return NlsPackMessageVA(message, std::array<CatalogArg, sizeof...(Args)>{ToCatalogArg(args)...});
+  return NlsPackMessageVA(message, CatalogArgs(args...));
 }
 
 /// Arguments that the receiver spells out in its own way.

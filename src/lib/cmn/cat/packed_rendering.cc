@@ -255,7 +255,7 @@ void StrFromFloat(Text& body) {
   if (end == local.c_str()) return;
 
   CatalogText shown;
-  vSprintf(shown, format, std::array{CatalogArg(value)});
+  vSprintf(shown.buffer(), format, CatalogArgs(value));
   body = shown.view();
 }
 

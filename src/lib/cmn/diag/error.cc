@@ -49,13 +49,13 @@ void TracePromotionWithoutMark(const ErhPlace& marked, ErrorCode code, Where whe
            marked.line, marked.function);
 }
 
-const char* TextOfCode(const ErhErrorStatus& status) {
-  if (status.code >= kLowestCode) return NlsGetMessage({kErrorSet, status.code});
+ReportText TextOfCode(const ErhErrorStatus& status) {
+  if (status.code >= kLowestCode) return NlsGetLongMessage({kErrorSet, status.code});
   DbgTrace(dbg::kUnexpected,
            "Errors below 1000 should not be marked: %s (%d)\n"
            "Replacing error message for ERH %d with ERH_INTERNAL",
            status.marked.file, status.marked.line, status.code);
-  return NlsGetMessage({kErrorSet, err::kInternal});
+  return NlsGetLongMessage({kErrorSet, err::kInternal});
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ const char* ErhErrnoToText() {
   } else {
     text = TextOfCode(status);
     if (!status.sysErrorText.empty()) {
-      text = NlsGetMessage(msg::kWithSystemError, text, status.sysErrorText);
+      text = NlsGetLongMessage(msg::kWithSystemError, text, status.sysErrorText);
     }
   }
   return text.c_str();

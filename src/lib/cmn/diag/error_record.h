@@ -19,7 +19,7 @@ inline constexpr MessageId kWithSystemError{kErrorSet, 6};  ///< error text, sys
 inline constexpr MessageId kNoErrorMarked{kErrorSet, 7};
 }  // namespace msg
 
-using ReportText = FixedText<4095>;
+using ReportText = CatalogEntryText;
 
 struct ErhRecord {
   ErhHooks hooks = {ErhReportHook, ErhConsoleHook};

@@ -30,8 +30,8 @@ int LiteralOf(ErhLevel level) { return kFirstLevelLiteral + static_cast<int>(lev
 
 ReportText ErhAddHeader(const ErhErrorStatus& status, const ReportText& text) {
   const NameText level = NlsGetLiteral(LiteralOf(status.level));
-  return NlsGetMessage(msg::kReportHeader, level, StrShortFromTime(status.time), CmnGetProgname(),
-                       cmnNodename, text, CmnGetAdditionalId());
+  return NlsGetLongMessage(msg::kReportHeader, level, StrShortFromTime(status.time),
+                           CmnGetProgname(), cmnNodename, text, CmnGetAdditionalId());
 }
 
 ReportText ErhAddHeaderPack(const ErhErrorStatus& status, const ReportText& text) {
@@ -128,7 +128,7 @@ void ReportAssertion(Form form, const char* function, Where where) {
 }
 
 int PrintFramed(MessageId frame, const char* text) {
-  FPrint(stderr, NlsGetMessage(frame, Readable(text)));
+  FPrint(stderr, NlsGetLongMessage(frame, Readable(text)).c_str());
   return 0;
 }
 

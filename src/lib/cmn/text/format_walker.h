@@ -2,7 +2,6 @@
 // upper bound (a negative number may exceed it), so size no buffer from it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 
@@ -46,8 +45,7 @@ std::size_t strvformat(FormatCallback callback, void* user_data, const char* for
 template <typename... Args>
 std::size_t strformat(FormatCallback callback, void* user_data, const char* format,
                       const Args&... args) {
-  return strvformat(callback, user_data, format,
-                    std::array<CatalogArg, sizeof...(Args)>{ToCatalogArg(args)...});
+  return strvformat(callback, user_data, format, CatalogArgs(args...));
 }
 
 }  // namespace zr4

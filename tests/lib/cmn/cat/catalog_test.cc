@@ -26,7 +26,7 @@ std::vector<std::string> StepsFrom(NameText locale) {
 template <typename... Args>
 std::string Filled(std::string_view format, const Args&... args) {
   CatalogText text;
-  vSprintf(text, format, std::vector<CatalogArg>{ToCatalogArg(args)...});
+  vSprintf(text.buffer(), format, CatalogArgs(args...));
   return text.c_str();
 }
 

@@ -49,6 +49,17 @@ TEST_F(Report, FramesATextThatLiesInTheCataloguesOwnScratch) {
   EXPECT_THAT(output.reports, ElementsAre(is_whole, is_whole));
 }
 
+TEST_F(Report, OfALongTextIsCutOnlyAtItsOwnLimit) {
+  const std::string text = std::string(3900, 'x') + " the end";
+  ErhFullReportM("Long", ErhLevel::kMajor, text.c_str());
+  ErhFullReportM("TooLong", ErhLevel::kMajor, (text + text).c_str());
+  EXPECT_THAT(output.reports, ElementsAre(HasSubstr(text), testing::SizeIs(4095)));
+
+  testing::internal::CaptureStderr();
+  ErhReportHook(text.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+}
+
 TEST_F(Report, BelowTheReportLevelReachesOnlyTheTrace) {
   ErhSetReportLevel(ErhLevel::kMinor);
   ErhTell(ErhLevel::kMinor, kTwoTexts, "shown", "");
