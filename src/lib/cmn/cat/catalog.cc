@@ -63,7 +63,7 @@ void OpenDefaultCatalog() {
   DbgTrace(dbg::kUnexpected,
            "NlsOpenCatalog: Cannot load default catalog, catopen() failed - errcode=%d, "
            "lang=\"%s\"!",
-           int{errno}, kDefaultLocale);
+           errno, kDefaultLocale);
 }
 
 bool AnyCatalogOpen() { return catd != kNoCatalogFile || defaultCatd != kNoCatalogFile; }

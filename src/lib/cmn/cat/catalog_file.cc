@@ -1,14 +1,15 @@
 #include "lib/cmn/cat/catalog_file.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <span>
 
-#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/cat/mapped_file.h"
 #include "lib/cmn/diag/trace.h"
 
@@ -108,17 +109,14 @@ std::optional<std::string_view> BytesAt(const CmnMapping& file, std::size_t offs
     return std::string_view(file.base, file.length).substr(offset, buffer.size());
   }
   if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    const KeptErrno kept;
     DbgTrace(dbg::kUnexpected, "[%s] catgets: lseek(%zu) failed, errcode=%d", "getrawmessage",
-             offset, int{errno});
+             offset, errno);
     return std::nullopt;
   }
   // A forked relay shares the descriptor and may move its position, so the read names the offset.
   const ssize_t count = pread(file.fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
   if (count < 0) {
-    const KeptErrno kept;
-    DbgTrace(dbg::kUnexpected, "[%s] catgets: read() failed, errcode=%d", "getrawmessage",
-             int{errno});
+    DbgTrace(dbg::kUnexpected, "[%s] catgets: read() failed, errcode=%d", "getrawmessage", errno);
     return std::nullopt;
   }
   return std::string_view(buffer.data(), count);

@@ -41,8 +41,7 @@ bool Skip(std::string_view& rest, char c) {
   return true;
 }
 
-/// Reads what follows the "%" with which `text` begins; `ordinal` is its place among the
-/// conversions.
+/// Reads the conversion with whose "%" `text` begins; `ordinal` is its place among the others.
 std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordinal,
                                          Dialect dialect) {
   std::string_view rest = text.substr(1);
@@ -62,8 +61,9 @@ std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordi
   const std::string_view style =
       Take(rest, dialect == Dialect::kPacked ? kPackedStyle : kPrintfStyle);
   const char letter = Front(rest);
-  if (rest.empty() || (dialect == Dialect::kPrintf && !OneOf(letter, kLetters)))
+  if (rest.empty() || (dialect == Dialect::kPrintf && !OneOf(letter, kLetters))) {
     return std::nullopt;
+  }
   return Conversion{{text.begin(), rest.begin() + 1}, argument, style, letter};
 }
 

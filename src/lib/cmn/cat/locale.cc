@@ -1,11 +1,10 @@
 #include "lib/cmn/cat/locale.h"
 
-#include <sys/stat.h>
-
 #include <clocale>
 #include <cstdlib>
 
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/os/directory.h"
 #include "lib/cmn/process/directories.h"
 
 namespace zr4 {
@@ -22,11 +21,6 @@ constexpr Cut kEuroCuts[] = {{"@euro", ""}, {"885915", "88591"}, {"8859-15", "88
 
 std::string_view CodeSetOf(std::string_view locale) {
   return locale.substr(std::min(locale.find('.'), locale.size()));
-}
-
-bool IsDirectory(const PathText& path) {
-  struct stat status = {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -71,7 +65,7 @@ const char* NlsFindPathForLocale(PathText& directory) {
   NameText locale = cmnLang;
   do {
     PathText path;
-    if (path.Printf("%s/%s", directory, locale) && IsDirectory(path)) {
+    if (path.Printf("%s/%s", directory, locale) && IsDirectory(path.c_str())) {
       DbgTrace(dbg::kLifecycle, "Directory found: %s\n", path);
       directory = path;
       return directory.c_str();

@@ -17,8 +17,7 @@ NameText AdoptEnvironmentLocale();
 /// "de_DE.ISO8859-15@euro" are "de_DE.ISO8859-15", "de_DE.ISO8859-1", "de.ISO8859-1", "de" and "C".
 bool DownscaleLocale(NameText& locale);
 
-/// Extends a directory by its subdirectory for cmnLang and gives it. Null, and no change, without
-/// one.
+/// Extends a directory by its subdirectory for cmnLang and gives it; null when it has none.
 const char* NlsFindPathForLocale(PathText& directory);
 
 /// The same for cmnKivHelp, which a failure sets back to its initial value.

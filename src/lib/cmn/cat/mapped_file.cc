@@ -39,7 +39,6 @@ CmnMapping CmnMapFile(const char* path, int protection, int sharing, std::size_t
 
   void* base = mmap(nullptr, mapping.length, protection, sharing, file.get(), offset);
   if (base == MAP_FAILED) {
-    const KeptErrno kept;
     const int error = errno;
     DbgTrace(dbg::kUnexpected, "[CmnMapFile] mmap(%s) failed: %d (%s)", path, error,
              std::strerror(error));

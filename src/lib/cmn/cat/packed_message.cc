@@ -11,6 +11,9 @@
 namespace zr4 {
 namespace {
 
+/// Behind the code, its end and the field's separator.
+constexpr std::size_t kFirstField = 4;
+
 /// A packed message in the making.
 class Packer {
  public:
@@ -40,10 +43,7 @@ class Packer {
 
 /// The fields of a text that is itself a packed message; empty for any other text.
 std::string_view NestedFields(std::string_view text) {
-  constexpr std::size_t kFirstField = 4;
-  if (!text.starts_with("15") || text.size() <= kFirstField || text[kFirstField] != kItemMark) {
-    return {};
-  }
+  if (!IsPackedMessage(text)) return {};
   return text.substr(kFirstField, text.find_last_not_of(kNestedNul) + 1 - kFirstField);
 }
 
@@ -110,6 +110,10 @@ const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> argu
   DbgPlain(dbg::kPacking, "Returned message (RetVal): %s\n", packed);
   DbgPlain(dbg::kPacking, "*************** NlsPackMessage [END] ***************");
   return packed.c_str();
+}
+
+bool IsPackedMessage(std::string_view text) {
+  return text.starts_with("15") && text.size() > kFirstField && text[kFirstField] == kItemMark;
 }
 
 const char* NlsPackLiteral(int number) {

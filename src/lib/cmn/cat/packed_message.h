@@ -1,10 +1,11 @@
 // Packed messages: a catalogue reference and its arguments in one text, which the receiver renders
-// in its own language. A text that a call returns is valid until the next call of the same
-// function.
+// in its own language.
+// A text that a call returns is valid until the next call of the same function.
 #pragma once
 
 #include <ctime>
 #include <span>
+#include <string_view>
 
 #include "lib/cmn/cat/message_id.h"
 
@@ -18,6 +19,9 @@ template <typename... Args>
 const char* NlsPackMessage(MessageId message, const Args&... args) {
   return NlsPackMessageVA(message, CatalogArgs(args...));
 }
+
+/// Whether a text is one that NlsPackMessage made, and not a plain one.
+bool IsPackedMessage(std::string_view text);
 
 /// Arguments that the receiver spells out in its own way.
 const char* NlsPackLiteral(int number);

@@ -2,15 +2,13 @@
 
 #include <optional>
 
+#include "lib/cmn/text/ascii.h"
 #include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
 
 constexpr std::string_view kNegation = "no_";
-
-/// Keywords are English, whatever the locale makes of an "I".
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsNegated(std::string_view word) {
   return word.size() > kNegation.size() &&
@@ -31,7 +29,7 @@ bool CliKwMatch(std::string_view word, std::string_view pattern) {
     if (may_end && (word.empty() || compared == ':')) return true;
     if (word.empty() || pattern.empty()) return false;
 
-    compared = AsciiLower(word.front());
+    compared = LowerAscii(word.front());
     if (compared != pattern.front()) return false;
   }
 }

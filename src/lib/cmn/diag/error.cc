@@ -1,13 +1,12 @@
 #include "lib/cmn/diag/error.h"
 
-#include <cstring>
-
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/diag/debug_log.h"
 #include "lib/cmn/diag/error_record.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/clock.h"
+#include "lib/cmn/os/file.h"
 #include "lib/cmn/process/hosting.h"
 
 namespace zr4 {
@@ -20,7 +19,7 @@ constexpr int kTraceLevelOffset = 2;
 NameText SystemText(int sys_errno) {
   const KeptErrno kept;
   NameText text;
-  text.Printf("[%d] %s", sys_errno, std::strerror(sys_errno));
+  ZR4_SysErrnoToString(sys_errno, text.buffer());
   return text;
 }
 

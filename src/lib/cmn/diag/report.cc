@@ -42,8 +42,7 @@ ReportText ErhAddHeaderPack(const ErhErrorStatus& status, const ReportText& text
 
 /// A packed message in this process's language, and a plain text as it is.
 ReportText Readable(const char* text) {
-  const bool packed = View(text).starts_with("15\x03");
-  const OwnedText rendered = packed ? NlsFormatPackedMessage(text) : nullptr;
+  const OwnedText rendered = IsPackedMessage(View(text)) ? NlsFormatPackedMessage(text) : nullptr;
   return rendered ? rendered.get() : text;
 }
 
@@ -104,8 +103,8 @@ void ReportGiven(Form form, const char* function, ErhLevel level, const ReportTe
   MoveTo(ErhStatus().reported, where);
   ErhStatus().time = ClockNow();
   const ReportText reported = Report(form, function, level, text);
-  if (level != ErhLevel::kBare)
-    TraceReport((form == Form::kPacked ? reported : text).c_str(), where);
+  if (level == ErhLevel::kBare) return;
+  TraceReport((form == Form::kPacked ? reported : text).c_str(), where);
 }
 
 void ReportAssertion(Form form, const char* function, Where where) {

@@ -1,5 +1,5 @@
-// Writing to the trace. With tracing off every call here is a test and a branch.
-// trace_stream.h starts, configures and ends the trace.
+// Writing to the trace. With tracing off every call here is a test and a branch; none changes
+// errno. trace_stream.h starts, configures and ends the trace.
 #pragma once
 
 #include <cstddef>

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "lib/cmn/base/fixed_text.h"
-#include "lib/cmn/base/memory.h"
 #include "lib/cmn/os/os_trace.h"
 #include "lib/cmn/os/umask.h"
+#include "lib/cmn/text/paths.h"
 
 namespace zr4 {
 namespace {
@@ -18,12 +18,6 @@ constexpr mode_t kDefaultPermissions = 0755;
 int MakeExactly(const char* path, mode_t permissions) {
   const WithoutUmask unmasked;
   return mkdir(path, permissions != 0 ? permissions : kDefaultPermissions);
-}
-
-bool IsDirectory(const char* path) {
-  const KeptErrno kept;
-  struct stat status = {};
-  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 /// Traces the failure of a system call on a path in the caller's name, and gives -1.
@@ -50,11 +44,10 @@ int delete_dir_entries(const char* directory) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
 
-    Text path = directory;
-    if (!path.ends_with('/')) path += '/';
-    path += name;
+    PathText path;
+    if (PathConcat(path.buffer(), directory, entry->d_name) == nullptr) return -1;
     struct stat status = {};
-    if (path.size() > PathText::kCapacity || OwnStatus(path.c_str(), status) != 0) return -1;
+    if (OwnStatus(path.c_str(), status) != 0) return -1;
 
     if (S_ISDIR(status.st_mode)) {
       if (delete_dir_entries(path.c_str()) != 0) return -1;
@@ -67,6 +60,12 @@ int delete_dir_entries(const char* directory) {
 }
 
 }  // namespace
+
+bool IsDirectory(const char* path) {
+  const KeptErrno kept;
+  struct stat status = {};
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 int ZR4_CreateDirectory(const char* path, mode_t permissions) {
   if (MakeExactly(path, permissions) == 0 || (errno == EEXIST && IsDirectory(path))) return 0;

@@ -5,6 +5,9 @@
 
 namespace zr4 {
 
+/// Whether the path leads to a directory. Keeps errno.
+bool IsDirectory(const char* path);
+
 /// Gives exactly these permissions, whatever the umask; none stands for 0755. A directory that
 /// exists already is no failure.
 int ZR4_CreateDirectory(const char* path, mode_t permissions);

@@ -15,7 +15,6 @@ inline constexpr int kSemaphore = 60;
 /// Traces an unexpected failure, keeps errno for the caller, and gives -1.
 template <typename... Args>
 int TraceFailure(Format<Args...> format, const Args&... args) {
-  const KeptErrno kept;
   DbgTrace(dbg::kUnexpected, format, args...);
   return -1;
 }

@@ -16,6 +16,9 @@ namespace {
 /// A longer output line is handed on in pieces.
 constexpr std::size_t kLongestLine = 1022;
 
+/// The name under which the steps of a run are traced.
+constexpr const char* kRunner = "CmnRunScriptExAsUser";
+
 struct Pipe {
   Descriptor readEnd;
   Descriptor writeEnd;
@@ -40,8 +43,8 @@ bool OpenSink(Pipe& pipe) {
   return static_cast<bool>(pipe.writeEnd);
 }
 
-void CloseEnd(Descriptor& end, const char* name, Where where = {}) {
-  if (end.Close() != 0) DbgTrace(dbg::kDetail, "[%s] close(%s) failed.", where.function, name);
+void CloseEnd(Descriptor& end, Format<const char*> failure) {
+  if (end.Close() != 0) DbgTrace(dbg::kDetail, failure, kRunner);
 }
 
 /// False, with errno set, unless the whole text was written.
@@ -161,7 +164,7 @@ ScriptOutcome FollowChild(pid_t child, Descriptor output, int timeout, unsigned 
 
   const ScriptOutcome reading = ReadFromPipe(child, std::move(output), timeout, flags);
   if (reading.result == script::kTimedOut) {
-    DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", __func__);
+    DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", kRunner);
     return reading;
   }
   if (!waits) return reading;
@@ -169,11 +172,11 @@ ScriptOutcome FollowChild(pid_t child, Descriptor output, int timeout, unsigned 
   return reading.result == 0 || ending.result == script::kTimedOut ? ending : reading;
 }
 
-/// Traces errno with the format, and makes it the return value of a failure.
-ScriptOutcome Failed(Format<int> format) {
-  const int cause = errno;
-  DbgTrace(dbg::kDetail, format, cause);
-  return {script::kFailed, cause};
+/// Traces errno behind the arguments, and makes it the return value of a failure.
+template <typename... Args>
+ScriptOutcome Failed(Format<Args..., int> format, const Args&... args) {
+  DbgTrace(dbg::kDetail, format, args..., errno);
+  return {script::kFailed, errno};
 }
 
 ScriptOutcome ForkAndExecute(const ScriptCommand& command, const char* input, int timeout,
@@ -182,21 +185,21 @@ ScriptOutcome ForkAndExecute(const ScriptCommand& command, const char* input, in
   Pipe to_child;
   const bool has_output = flags & script::kNoCapture ? OpenSink(to_parent) : OpenPipe(to_parent);
   if (!has_output || (input != nullptr && !OpenPipe(to_child))) {
-    return Failed("[CmnRunScriptExAsUser] pipe() failed, err=%d");
+    return Failed("[%s] pipe() failed, err=%d", kRunner);
   }
   if (timeout >= 0) EnvReadInt("ZR4EXECTIMEOUT", timeout);
 
   const ChildWatch watch(timeout != script::kNoWait);
   const pid_t child = StartChild(command, to_child.readEnd.get(), to_parent.writeEnd.get());
-  if (child < 0) return Failed("[CmnRunScriptExAsUser] fork() failed, err=%d");
-  CloseEnd(to_parent.writeEnd, "pipeToParent[1]");
+  if (child < 0) return Failed("[%s] fork() failed, err=%d", kRunner);
+  CloseEnd(to_parent.writeEnd, "[%s] close(pipeToParent[1] failed.");
 
   if (input != nullptr) {
-    CloseEnd(to_child.readEnd, "pipeToChild[0]");
+    CloseEnd(to_child.readEnd, "[%s] close(pipeToChild[0]) failed.");
     if (!WriteInput(to_child.writeEnd.get(), input, timeout)) {
       return Failed("Write to pipe failed! err=%d");
     }
-    CloseEnd(to_child.writeEnd, "pipeToChild[1]");
+    CloseEnd(to_child.writeEnd, "[%s] close(pipeToChild[1]) failed.");
   }
   return FollowChild(child, std::move(to_parent.readEnd), timeout, flags);
 }

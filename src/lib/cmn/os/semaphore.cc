@@ -22,7 +22,6 @@ constexpr milliseconds kPollPeriod{100};
 constinit unsigned process_flags = 0;
 
 int OsCallFailed(Where where = {}) {
-  const KeptErrno kept;
   const int cause = errno;
   if (DbgWants(dbg::kSemaphore)) {
     DbgTrace(dbg::kSemaphore, "[%s] Last OS call failed with %d (%s)", where.function, cause,

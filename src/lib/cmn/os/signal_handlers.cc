@@ -17,7 +17,6 @@ int CliSetCommandModeIntr() {
 }
 
 void CliCommandModeIntr(int /*signal_number*/) {
-  const KeptErrno kept;
   DbgTrace(dbg::kDetail, "CTRL-C interrupt\n");
   commandModeSet = 1;
 }

@@ -11,8 +11,7 @@ int VersionCmp(const char* a, const char* b);
 bool IsCompatible(const char* first, const char* first_version, const char* second,
                   const char* second_version);
 
-/// The same, but a media agent must be of this release, and the second version may lack the
-/// product.
+/// The same, but a media agent must be of this release, and the second product may be left out.
 bool IsAmsCompatible(const char* first, const char* first_version, const char* second,
                      const char* second_version);
 

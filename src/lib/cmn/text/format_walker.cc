@@ -1,12 +1,12 @@
 #include "lib/cmn/text/format_walker.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/text/ascii.h"
 
 namespace zr4 {
 namespace {
@@ -77,7 +77,7 @@ class Walker {
   }
 
   bool TakeNumber(int& number) {
-    if (rest_.empty() || std::isdigit(static_cast<unsigned char>(rest_.front())) == 0) return false;
+    if (rest_.empty() || !IsDigit(rest_.front())) return false;
     const char* end = std::from_chars(rest_.data(), rest_.data() + rest_.size(), number).ptr;
     rest_.remove_prefix(end - rest_.data());
     return true;

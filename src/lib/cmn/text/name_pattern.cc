@@ -15,8 +15,7 @@ int Folded(char character, int flags) {
   return (flags & (kFnmIgnoreCase | kFnmExactCase)) == kFnmIgnoreCase ? std::tolower(byte) : byte;
 }
 
-/// The rest of the pattern if its first element, which is no star, matches the character; else
-/// null.
+/// The rest of the pattern if its first element, which is no star, matches the character; or null.
 const char* MatchOne(const char* pattern, char character, int flags) {
   if (*pattern == '?') return IsWild(character, flags) ? pattern + 1 : nullptr;
   if (*pattern == '[' && (flags & kFnmNoBrackets) == 0) {

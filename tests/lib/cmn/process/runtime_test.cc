@@ -11,6 +11,19 @@
 #include "support/fake_clock.h"
 #include "support/sandbox.h"
 
+namespace {
+int resolver_outages = 0;
+}
+
+// Linked in place of gethostbyname(3).
+extern "C" hostent* __real_gethostbyname(const char* name);
+extern "C" hostent* __wrap_gethostbyname(const char* name) {
+  if (resolver_outages == 0) return __real_gethostbyname(name);
+  --resolver_outages;
+  h_errno = TRY_AGAIN;
+  return nullptr;
+}
+
 namespace zr4 {
 namespace {
 
@@ -93,6 +106,15 @@ TEST(HostInfo, ExpandsNamesThatResolve) {
   EXPECT_EQ(CmnExpandHostName("", name), 0);
   EXPECT_STREQ(name.get(), "");
   EXPECT_EQ(CmnExpandHostName(nullptr, name), -1);
+}
+
+TEST(HostInfo, OutlastsABriefOutageOfTheResolverAndLogsALongOne) {
+  const test::Sandbox sandbox;
+  resolver_outages = 5;
+  EXPECT_NE(GetHostByName("localhost"), nullptr);
+  resolver_outages = 6;
+  EXPECT_EQ(GetHostByName("localhost"), nullptr);
+  EXPECT_THAT(sandbox.DebugLog(), HasSubstr("h_errno=2 [host=localhost, retry=5]"));
 }
 
 TEST(HostInfo, ThePortHasADefaultAndYieldsToAGlobalOption) {
