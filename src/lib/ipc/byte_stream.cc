@@ -114,6 +114,7 @@ ssize_t IpcReadSome(IpcEntry& entry, int descriptor, std::span<char> room, IpcMa
   }
   const std::size_t count = std::min(room.size(), unread.size());
   std::memcpy(room.data(), unread.data(), count);
+  std::memset(unread.data(), 0, count);  // The packet may have been a key.
   unread = unread.subspan(count);
   return static_cast<ssize_t>(count);
 }

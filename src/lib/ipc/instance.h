@@ -31,7 +31,7 @@ enum class IpcLocality { kUnknown = -1, kLocal = 0, kRemote = 1 };
 /// Bytes that came in behind a header. With them a short packet costs one read in place of two.
 struct IpcReadAhead {
   std::array<char, kIpcShortPacket> storage;
-  std::span<const char> unread;
+  std::span<char> unread;
 };
 
 enum IpcReceiveState { IPC_FSM_NO_RECEIVE = 0, IPC_FSM_READ_HEADER = 1, IPC_FSM_READ_DATA = 2 };

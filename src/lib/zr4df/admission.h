@@ -25,8 +25,8 @@ enum class FormatFault {
 /// of the header and that of the span.
 FormatFault AdmitBlock(std::span<std::byte> block);
 
-/// Converts the record at the front of a block's unread bytes to host order; after a fault, at most
-/// its header. Without a fault it may be read as its kind says, and with the calls below.
+/// Converts the record at the front of a block's unread bytes to host order. Without a fault it may
+/// be read as its kind says, and with the calls below; with one, only its header.
 FormatFault AdmitRecord(std::span<std::byte> unread);
 
 /// The parts of an admitted record, in place.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zr4 {
 
@@ -27,6 +28,10 @@ struct [[gnu::packed]] DaBlockHeader {
 };
 static_assert(sizeof(DaBlockHeader) == 64);
 static_assert(offsetof(DaBlockHeader, version) == 20 && offsetof(DaBlockHeader, bytesUsed) == 32);
+
+inline DaBlockHeader& BlockHeaderOf(std::span<std::byte> block) {
+  return *reinterpret_cast<DaBlockHeader*>(block.data());
+}
 
 inline constexpr std::size_t kRecordAlignment = 8;
 

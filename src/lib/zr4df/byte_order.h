@@ -14,10 +14,11 @@ inline constexpr auto& NetHostBlkHeader = HostNetBlkHeader;
 void HostNetRec(DaRecordHeader& record);
 void NetHostRec(DaRecordHeader& record);
 
-/// The header alone, in either direction.
-void SwapRecordHeader(DaRecordHeader& record);
+/// The two halves of NetHostRec, for a reader that looks at the header before it trusts the body.
+void NetHostRecHeader(DaRecordHeader& record);
+void NetHostRecBody(DaRecordHeader& record);
 
-/// The body alone. A swap is its own inverse, so each pair is one function.
+/// The body of each kind. A swap is its own inverse, so each pair is one function.
 void HostNetStartRec(DaRecordHeader& record);
 void HostNetObjAttrRec(DaRecordHeader& record);
 void HostNetObjNTAttrRec(DaRecordHeader& record);

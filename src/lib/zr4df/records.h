@@ -236,6 +236,10 @@ struct [[gnu::packed]] DaCryptRecord {
 static_assert(sizeof(DaCryptRecord) == 144);
 static_assert(offsetof(DaCryptRecord, keyCrc) == 60 && offsetof(DaCryptRecord, blockA) == 96);
 
+inline DaRecordHeader& RecordAt(std::span<std::byte> bytes) {
+  return *reinterpret_cast<DaRecordHeader*>(bytes.data());
+}
+
 /// The record that begins with this header, as its kind says.
 template <typename Record>
 Record& RecordAs(DaRecordHeader& header) {

@@ -1,0 +1,166 @@
+// Opening and closing a stream's path. Its events are in media_path_events.cc.
+#include "da/dacmn/media_path.h"
+
+#include "da/dacmn/dacmn_messages.h"
+#include "da/dacmn/relay/relay_process.h"
+#include "da/dacmn/trace_levels.h"
+#include "lib/cmn/text/env_readers.h"
+#include "lib/ipc/connections.h"
+#include "lib/ipc/locality.h"
+#include "lib/ipc/shared_memory.h"
+
+namespace zr4 {
+namespace {
+
+constexpr char kNegotiated[] = "\tSuccessfully negotiated protocol version with Media Agent.\n";
+constexpr char kNotNegotiated[] = "\tFailed to negotiate protocol version with Media Agent.\n";
+constexpr char kBadGeometry[] = "the announced buffers do not fit the segment";
+
+bool NeedsRelay(const char* host, const char* override_variable) {
+  if (*host == '\0') return true;
+
+  const int local = IpcIPIsLocal(host);
+  if (local < 0) {
+    DbgTrace(dbg::kStream, "IpcIPIsLocal failed! errno %d\n", ErhErrno());
+    ErhClearErrorM();
+  }
+  int net_io = local > 0 ? 0 : 1;
+  DbgTrace(dbg::kStream, "Local host backup for %s => %s\n", host, local > 0 ? "TRUE" : "FALSE");
+  if (EnvReadInt(override_variable, net_io)) {
+    DbgTrace(dbg::kStream, "Local backup overridden by environment option => NetIO=%d\n", net_io);
+  }
+  return net_io != 0;
+}
+
+void TraceLayout(const DaShmLayout& layout) {
+  DbgTrace(dbg::kStream, "shmemKey\t= %d", layout.key);
+  DbgPlain(dbg::kStream, "shmemSize\t= %d", layout.size);
+  DbgPlain(dbg::kStream, "shmemSection\t= %d", layout.section);
+  DbgPlain(dbg::kStream, "shmemBasePtr\t= 0x%p", layout.base);
+  DbgPlain(dbg::kStream, "bufNum\t\t=%d", layout.bufNum);
+  DbgPlain(dbg::kStream, "bufSize\t\t=%d", layout.bufSize);
+  DbgPlain(dbg::kStream, "bufOffset\t=%d", layout.bufOffset);
+}
+
+}  // namespace
+
+void MediaPath::Begin(Direction direction, const DaPathParams& params) {
+  *this = MediaPath();
+  direction_ = direction;
+  alive_ = true;
+
+  DacmnContext& da = Dacmn();
+  // A handle still noted here went with an earlier transport, and its number may be another's now.
+  da.maIpcHandle = kIpcNoHandle;
+  da.smEnabled = params.smEnabled;
+  da.smHandle = params.smEnabled ? params.smHandle : kIpcNoHandle;
+  da.smReportBuffer = params.smReportBuffer;
+  da.netLoad = params.netLoad;
+  da.daID = params.daID;
+  da.maHost = params.maHost;
+  da.maPort = params.maPort;
+  da.outFile = params.outFile;
+  da.net.reconn = da.reconnectPort != 0;
+  da.netIO =
+      NeedsRelay(da.maHost.c_str(), direction == Direction::kBackup ? "ZR4BDANET" : "ZR4RDANET");
+}
+
+bool MediaPath::Connect(const RelayRuntime& relay) {
+  if (Dacmn().netIO ? StartRelay(relay) : ConnectDirectly()) return true;
+  Abandon();
+  return false;
+}
+
+bool MediaPath::ConnectDirectly() {
+  const bool restore = direction_ == Direction::kRestore;
+  switch (GreetMediaAgent(Dacmn().maIpcHandle, layout_)) {
+    case Greeting::kNegotiated:
+      if (restore) ErhFullReportM(__func__, ErhLevel::kCritical, kNegotiated);
+      return true;
+    case Greeting::kPlain:
+      return true;
+    case Greeting::kAborted:
+      Fail(ErhLevel::kMajor, msg::kAgentAborted);
+      return false;
+    case Greeting::kNotAgreed:
+      if (restore) {
+        ErhFullReportM(__func__, ErhLevel::kMajor, kNotNegotiated);
+      } else {
+        Fail(ErhLevel::kMajor, msg::kProtocolNotAgreed);
+      }
+      return false;
+    case Greeting::kUnreachable:
+    case Greeting::kBroken:
+      break;
+  }
+  return false;
+}
+
+bool MediaPath::StartRelay(const RelayRuntime& relay) {
+  const auto create = direction_ == Direction::kBackup ? ZR4_CreateBDANetIO : ZR4_CreateRDANetIO;
+  if (!create(relay)) return false;
+  if (IpcSetAsyncDynBuf(MaIpcHandle()) < 0) {
+    Fail(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+  }
+  return alive_;
+}
+
+bool MediaPath::AdoptRelayLayout() {
+  if (!ReadRelayLayout(*IpcGetReceiveStrMsg(MaIpcHandle()), layout_)) {
+    Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+  }
+  return alive_;
+}
+
+bool MediaPath::Attach() {
+  TraceLayout(layout_);
+  const bool restore = direction_ == Direction::kRestore;
+  if (restore) layout_.section = 0;
+  if (!layout_.Fits()) {
+    Fail(ErhLevel::kMajor, msg::kNoSharedMemory, kBadGeometry);
+    return false;
+  }
+
+  using Holder = BufferLedger::Holder;
+  attached_ = IpcAttachShmem(MaIpcHandle(), layout_.key, layout_.base, layout_.size) == 0;
+  if (!attached_ ||
+      !buffers_.Open(layout_.bufNum, restore ? Holder::kMediaAgent : Holder::kDiskAgent)) {
+    Fail(ErhLevel::kMajor, msg::kNoSharedMemory, ErhErrnoToText());
+    ErhClearErrorM();
+    return false;
+  }
+  DbgTrace(dbg::kStream, "Attached shmemBasePtr\t= %p", layout_.base);
+  return true;
+}
+
+bool MediaPath::Detach() {
+  if (!std::exchange(attached_, false) || IpcDetachShmem(MaIpcHandle()) == 0) return true;
+  ErhClearErrorM();
+  return false;
+}
+
+void MediaPath::HangUp() {
+  DacmnContext& da = Dacmn();
+  if (da.maIpcHandle == kIpcNoHandle) return;
+  Detach();
+  if (!da.netIO) {
+    IpcCloseConnection(da.maIpcHandle);
+  } else if (direction_ == Direction::kBackup) {
+    ZR4_ShutdownBDANetIO();
+  } else {
+    ZR4_ShutdownRDANetIO();
+  }
+  da.maIpcHandle = kIpcNoHandle;
+}
+
+void MediaPath::End() {
+  HangUp();
+  Abandon();
+  buffers_.Close();
+  DacmnContext& da = Dacmn();
+  da.smEnabled = false;
+  da.smHandle = kIpcNoHandle;
+  da.smReportBuffer = {};
+}
+
+}  // namespace zr4

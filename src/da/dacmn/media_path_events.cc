@@ -1,0 +1,174 @@
+// What the session manager and the media agent send while a stream is open.
+#include "da/dacmn/dacmn_messages.h"
+#include "da/dacmn/lent_buffer.h"
+#include "da/dacmn/media_path.h"
+#include "da/dacmn/reconnection.h"
+#include "da/dacmn/trace_levels.h"
+
+namespace zr4 {
+namespace {
+
+const char* ManagerName(Direction direction) {
+  return direction == Direction::kBackup ? "BSM" : "RSM";
+}
+
+/// The error text for a failure that the transport does not mark by itself.
+const char* TextOf(ErrorCode code) {
+  ErhFail(code);
+  return ErhErrnoToText();
+}
+
+/// A hook takes a report as one text, and the media agent may have sent it field by field.
+void PassOnReport(const StrMsg& report) {
+  char* text = StrMsgGetBufL(report);
+  MsgConvertNullToChar(text);
+  ErhFullReportPackedM(__func__, ErhLevel::kBare, text);
+}
+
+}  // namespace
+
+int MediaPath::AwaitEvent(DaState state, std::chrono::seconds patience) {
+  std::chrono::seconds timeout = kIpcWaitForever;
+  if (state == STATE_RUN && buffers_.HasWaiting()) timeout = patience;
+  return last_event_handle_ = IpcWaitForIpcEvent(timeout);
+}
+
+DaState MediaPath::OnNoEvent() {
+  if (IpcGetLastIpcEvent() == IPC_TIMEOUT_EVENT) {
+    DbgTrace(dbg::kEachBlock, "IPC EVENT ==> TIMEOUT");
+    return STATE_RUN;
+  }
+  DbgTrace(dbg::kStream, "IPC EVENT ==> IPC_ERROR");
+  Fail(ErhLevel::kMajor, msg::kWaitFailed, ErhErrnoToText());
+  ErhClearErrorM();
+  return STATE_ABORT;
+}
+
+int MediaPath::ReceiveFromManager() {
+  const int handle = Dacmn().smHandle;
+  const std::span lent = Dacmn().smReportBuffer;
+  const IpcStore store = lent.empty() ? kIpcOwnMessage : IpcStore(lent);
+  const bool backup = direction_ == Direction::kBackup;
+  const int length = backup ? RcIpcReceiveData(handle, store) : IpcReceiveData(handle, store);
+  if (length == kRcReconnected) return kReconnected;
+  if (length == kRcReconnectFailed) return kNotReconnected;
+  if (length < 0) {
+    DbgTrace(dbg::kStream, "IPC EVENT (BSM) ==> %s", backup ? "READ ERROR" : "Read Error");
+    return kReadFailed;
+  }
+  if (length == 0) {
+    DbgTrace(dbg::kStream, "IPC EVENT (BSM) ==> SOCKET CLOSED");
+    return kClosed;
+  }
+
+  DbgTrace(dbg::kStream, "IPC EVENT (%s) ==> DATA-READY", ManagerName(direction_));
+  StrMsg message;
+  const int code = lent.empty() ? StrParseStartL(*IpcGetReceiveStrMsg(handle))
+                                : ParseInLentBuffer(message, lent, length);
+  return code < 0 ? kGarbled : code;
+}
+
+int MediaPath::ReceiveFromAgent() {
+  const int handle = MaIpcHandle();
+  const int length = IpcReceiveData(handle, kIpcOwnMessage);
+  if (length < 0) {
+    DbgTrace(dbg::kStream, "IPC EVENT (NETIO) ==> Read Error  !\n");
+    return kReadFailed;
+  }
+  if (length == 0) {
+    DbgTrace(dbg::kStream, "IPC EVENT (NETIO) ==> %s-NET connection closed  !\n",
+             direction_ == Direction::kBackup ? "BDA" : "RDA");
+    return kClosed;
+  }
+  DbgTrace(dbg::kEachBlock, "IPC EVENT (NETIO) ==> DATA-READY");
+  const int code = StrParseStartL(*IpcGetReceiveStrMsg(handle));
+  return code < 0 ? kGarbled : code;
+}
+
+DaState MediaPath::FailByManager(int code) {
+  switch (code) {
+    case kClosed:
+    case kNotReconnected:
+      return Fail(ErhLevel::kMajor, msg::kManagerClosed);
+    case kReadFailed:
+      return Fail(ErhLevel::kMajor, msg::kManagerReadFailed, ErhErrnoToText());
+    case kGarbled:
+      return Fail(ErhLevel::kMajor, msg::kManagerGarbled, TextOf(err::kIpcUnexpected));
+    case MSG_ABORT:
+      DbgTrace(dbg::kStream, "from %s: MSG_ABORT", ManagerName(direction_));
+      return Fail(ErhLevel::kMajor, msg::kManagerAborted);
+    default:
+      DbgTrace(dbg::kStream, "from %s: Unknown Message ID: %d", ManagerName(direction_), code);
+      return Fail(ErhLevel::kMajor, msg::kManagerUnexpected);
+  }
+}
+
+WaitOutcome MediaPath::OnAgent(int code, DaState state) {
+  StrMsg& message = *IpcGetReceiveStrMsg(MaIpcHandle());
+  switch (code) {
+    case MSG_DATA:
+      return OnBuffer(message, state);
+    case MSG_LISTEN:
+      DbgTrace(dbg::kStream, "from NET: MSG_LISTEN");
+      return STATE_RUN;
+    case MSG_STOP:
+      DbgTrace(dbg::kStream, "from NET: MSG_STOP");
+      return STATE_STOP;
+    case MSG_MSG:
+    case MSG_MSGFMT:
+      DbgTrace(dbg::kStream, "from NET: %s", code == MSG_MSG ? "MSG_MSG" : "MSG_MSGFMT");
+      PassOnReport(message);
+      return std::nullopt;
+    case MSG_CON:
+      DbgTrace(dbg::kStream, "from NET: MSG_CON");
+      ErhToConsole(View(StrParseNextL(message)).data());
+      return std::nullopt;
+    case kGarbled:
+      ErhTell(ErhLevel::kMajor, msg::kAgentGarbled, TextOf(err::kIpcUnexpected));
+      ErhClearErrorM();
+      return std::nullopt;
+    case MSG_ABORT:
+      DbgTrace(dbg::kStream, "from NET: MSG_ABORT");
+      return Fail(ErhLevel::kMajor, msg::kAgentAborted);
+    case kClosed:
+      return Fail(ErhLevel::kMajor, msg::kAgentClosed, TextOf(err::kIpcPeerGone));
+    case kReadFailed:
+      return Fail(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+    default:
+      DbgTrace(dbg::kStream, "from NET: Unknown Message ID: %d", code);
+      return Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+  }
+}
+
+WaitOutcome MediaPath::OnBuffer(StrMsg& notice, DaState state) {
+  int id = -1;
+  StrParseNNextL(notice, id);
+  DbgTrace(dbg::kEachBlock, "ack (%2d)", id);
+  if (!buffers_.Accept(id)) {
+    const QueState& queue = buffers_.queue();
+    DbgTrace(dbg::kUnexpected, "%s: QuePut (freeBufQue) buffer %ul failed!", __func__, id);
+    DbgPlain(dbg::kUnexpected, "Queue size: %d, front : %d, rear: %d", queue.slotCount, queue.head,
+             queue.tail);
+    return Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+  }
+  // Looking for more would cost every block a system call.
+  return state == STATE_RUN ? WaitOutcome(STATE_RUN) : std::nullopt;
+}
+
+void MediaPath::FailSend() {
+  while (alive_ && IpcWaitForIpcEventOnHandle(MaIpcHandle(), kIpcDontWait) == 0) {
+    OnAgent(ReceiveFromAgent(), STATE_DISCONN);
+  }
+  Fail(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+}
+
+DaState MediaPath::FailByStranger() {
+  return Fail(ErhLevel::kMajor, msg::kWaitFailed, TextOf(err::kIpcUnexpected));
+}
+
+void MediaPath::FailOutOfTurn() {
+  const bool by_manager = last_event_handle_ == Dacmn().smHandle;
+  Fail(ErhLevel::kMajor, by_manager ? msg::kManagerUnexpected : msg::kAgentUnexpected);
+}
+
+}  // namespace zr4
