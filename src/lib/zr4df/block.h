@@ -10,13 +10,13 @@
 namespace zr4 {
 
 inline constexpr std::uint32_t kBlockMagic = 0xBBBBBBBB;
-inline constexpr std::uint32_t kByteOrderMark = 0x41424344;
+inline constexpr std::uint32_t kBlockByteOrder = 0x41424344;
 inline constexpr std::uint32_t kBlockVersion = 1001;
 
 /// Packed, like every record, because a buffer of an odd size puts the next one at an odd address.
 struct [[gnu::packed]] DaBlockHeader {
   std::uint32_t magic = kBlockMagic;
-  std::uint32_t byteOrder = kByteOrderMark;
+  std::uint32_t byteOrder = kBlockByteOrder;
   std::int32_t daID = 0;
   std::uint32_t alwaysZero = 0;
   std::uint32_t alwaysOne = 1;

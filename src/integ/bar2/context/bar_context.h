@@ -16,6 +16,7 @@
 #include "lib/cmn/process/context.h"
 #include "lib/cmn/text/object_name.h"
 #include "lib/ipc/handles.h"
+#include "lib/zr4df/records.h"
 #include "platform/codecs.h"
 
 namespace zr4 {
@@ -44,13 +45,18 @@ struct BarCodecs {
   std::int32_t compression = 0;  ///< What they carry as their compression code.
   void* daeCtx = nullptr;
   Owned<DaeEntity> keyEntity;  ///< Whose key encrypts a backup; null on a restore.
+  bool keyReady =
+      false;  ///< Restore: the library holds the open item's key, and it has been checked.
+  bool itemCompressed =
+      false;  ///< Backup: the open item's data comes from the compression library.
 };
 
 /// The record being filled, or read, in the shared buffer.
 struct BarRecordBuffer {
-  int recSize = 0;
-  int bytesLeft = 0;
-  std::byte* recPtr = nullptr;
+  std::size_t recSize = 0;    ///< The room for data in a backup; the record's length in a restore.
+  std::size_t bytesLeft = 0;  ///< Of the room not yet filled, or of the data not yet taken.
+  std::byte* recPtr = nullptr;        ///< Backup: the data area of the pending record.
+  DaRecordHeader* current = nullptr;  ///< Restore: the record last read.
 };
 
 /// The values of the session and of its open object.

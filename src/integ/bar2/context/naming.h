@@ -11,9 +11,6 @@ namespace zr4 {
 
 struct ZR4_Item;
 
-/// The type of the objects that an integration backs up.
-inline constexpr int OT_ZR4BAR = 5;
-
 /// An empty host stands for this one, and a null label for the application type. The result is the
 /// context's, valid until the next call of either; null without a context.
 const char* ZR4_ObjectnameEx(int type, const char* host, const char* name, const char* label);

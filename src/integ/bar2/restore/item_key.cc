@@ -1,0 +1,56 @@
+#include "integ/bar2/restore/item_key.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "integ/bar2/bar_messages.h"
+#include "integ/bar2/context/api_call.h"
+#include "lib/cmn/diag/report.h"
+#include "lib/xtra/encoding/crc.h"
+#include "lib/zr4df/admission.h"
+#include "platform/codecs.h"
+
+namespace zr4 {
+namespace {
+
+DaeMetaData MetaDataOf(const DaCryptRecord& record) {
+  DaeMetaData metadata{.algorithm = static_cast<std::uint8_t>(record.algorithm)};
+  std::ranges::copy(BlockOf(record, record.placeA), metadata.blockA.begin());
+  std::ranges::copy(BlockOf(record, record.placeB), metadata.blockB.begin());
+  std::ranges::copy(BlockOf(record, record.placeC), metadata.blockC.begin());
+  return metadata;
+}
+
+bool HoldsKey(void* dae_context, std::uint32_t key_crc) {
+  DaeMetaData metadata;
+  const bool same = DaeRecvEncryptMetaData(dae_context, &metadata) != 0 &&
+                    CmnGenerateCRC(metadata.keyCheck) == key_crc;
+  explicit_bzero(metadata.keyCheck.data(), metadata.keyCheck.size());
+  return same;
+}
+
+}  // namespace
+
+int ZR4_ProcessEncryptMetaData(BarContext* context, const DaCryptRecord& record) {
+  ApiCall call(context);
+  if (!call.HasContext()) return call.result();
+  BarCodecs& codecs = call->sessionOpts.codecs;
+  codecs.keyReady = false;
+  if (codecs.daeCtx == nullptr) return call.Finish(bar::kFailed);
+
+  const DaeMetaData metadata = MetaDataOf(record);
+  DaeSendEncryptMetaData(codecs.daeCtx, &metadata);
+  if (DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, call->smReportBuffer.data(), nullptr) ==
+      0) {
+    ErhTell(ErhLevel::kMajor, msg::kCannotGetKey);
+    return call.Finish(bar::kFailed);
+  }
+  if (!HoldsKey(codecs.daeCtx, record.keyCrc)) {
+    ErhTell(ErhLevel::kMajor, msg::kWrongKey);
+    return call.Finish(bar::kFailed);
+  }
+  codecs.keyReady = true;
+  return bar::kOk;
+}
+
+}  // namespace zr4
