@@ -26,7 +26,7 @@ int ZR4_QueryObjectsOfSessionEx2(BarContext* context, const char* session_id, co
                                  const char* app_type, bool one_per_mount_point,
                                  Vector<ZR4_ObjectVersion>* versions);
 
-/// The newest version first.
+/// In the reverse of the IDB's order, which puts the newest first.
 int ZR4_QueryObjectVersionsEx2(BarContext* context, const char* object_name, bool one_per_backup_id,
                                Vector<ZR4_Version>* versions);
 /// In the IDB's order.

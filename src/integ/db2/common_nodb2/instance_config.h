@@ -18,6 +18,8 @@ OwnedText GetCfgVersion(const char* instance);
 /// Both are null unless both are configured. The password comes decoded.
 void GetUserAndPass(const char* instance, OwnedText& user, OwnedText& password);
 
+/// The list of variables in a configuration, or null.
+const CmnVar* ConfiguredVariables(const CmnVar& config);
 /// Puts the configuration's variables into the process's environment.
 void ExportEnvVars(const CmnVar& config);
 

@@ -1,0 +1,184 @@
+#include "integ/bar2/query/query_session.h"
+
+#include <utility>
+
+#include "cs/csa/client.h"
+#include "cs/csa/csa_error_codes.h"
+#include "cs/csa/request_forms.h"
+#include "cs/csa/sessions.h"
+#include "integ/bar2/bar_messages.h"
+#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/session/connection.h"
+#include "lib/cmn/diag/report.h"
+#include "lib/ipc/connections.h"
+#include "lib/ipc/ipc_error_codes.h"
+#include "lib/ipc/packets.h"
+#include "lib/ipc/string_messages.h"
+
+namespace zr4 {
+namespace {
+
+int FailAsCommunication(Where where = {}) {
+  if (ErhErrno() == err::kIpcInterrupted) ErhPromoteErrorM(err::kSessionInterrupted, where);
+  return CsaFailAs(err::kCommunication, where);
+}
+
+void ReportReadFailure(const QueryState& query) {
+  switch (query.status) {
+    case QueryStatus::kNotReceived:
+      return ErhTell(ErhLevel::kMinor, msg::kCannotReadQueryReply, ErhErrnoToText());
+    case QueryStatus::kUnreadable:
+      return ErhTell(ErhLevel::kMinor, msg::kQueryReplyGarbled, ErhErrnoToText());
+    case QueryStatus::kRefused:
+      return ErhTell(ErhLevel::kMinor, msg::kQueryRefused, ErhErrnoToText());
+    case QueryStatus::kUnexpectedMessage:
+      return ErhTell(ErhLevel::kMinor, msg::kUnexpectedQueryReply, query.messageId);
+    default:
+      return;
+  }
+}
+
+int Outcome(const QueryState& query) {
+  return query.status == QueryStatus::kOk ? bar::kOk : bar::kQueryFailed;
+}
+
+}  // namespace
+
+int ZR4_StartQueries(BarContext* context) {
+  ApiCall call(context);
+  if (!call.HasContext()) return call.result();
+  query_setio(ZR4_IpcRead, ZR4_IpcWrite);
+  if (call->dbsmHandle != kIpcNoHandle) {
+    DbgTrace(dbg::kQueries, "[%s] dbsm is already connected on handle %d", __func__,
+             call->dbsmHandle);
+    return bar::kOk;
+  }
+  if (const int result = ZR4_InitCsa(); result != 0) return call.Finish(result);
+
+  StrMsg options;
+  StrMsgMakeL(options, MSG_OPTIONS);
+  const int handle =
+      MCsaStartSession(kOwnCellServer, SessionType::kDatabase, StrMsgGetBufL(options));
+  if (handle < 0) {
+    DbgTrace(dbg::kQueries, "[%s] CsaStartSession (DBSM) failed. Error: %s", __func__,
+             ErhErrnoToText());
+    ErhTell(ErhLevel::kMinor, msg::kCannotOpenQuerySession, ErhErrnoToText());
+    return call.Finish(bar::kFailed);
+  }
+  call->dbsmHandle = handle;
+  CsaExit();
+  DbgTrace(dbg::kQueries, "[%s] dbCsaHandle=%d", __func__, handle);
+  return bar::kOk;
+}
+
+int ZR4_EndQueries(BarContext* context) {
+  ApiCall call(context);
+  if (!call.HasContext()) return call.result();
+
+  // A query left open must not outlive its handle, which the next connection may be given.
+  call->query = {};
+  call->queryInfo = {};
+  if (call->dbsmHandle == kIpcNoHandle) {
+    DbgTrace(dbg::kQueries, "[%s] Session already disconnected.", __func__);
+  } else {
+    IpcShutdownAndCloseConnection(std::exchange(call->dbsmHandle, kIpcNoHandle));
+  }
+  return bar::kOk;
+}
+
+int ZR4_GetQueryHandle(BarContext* context) {
+  if (context == nullptr) context = ZR4_GetContext();
+  return context != nullptr ? context->dbsmHandle : kIpcNoHandle;
+}
+
+bool ZR4_QueryOpenVA(BarContext* context, int request, const char* format, MsgFields fields) {
+  ApiCall call(context);
+  if (!call.HasContext()) return false;
+  ZR4_QueryClose(context);
+
+  const bool opened = query_openv(call->query, call->dbsmHandle, request, format, fields);
+  call->query.strict = true;
+  if (!opened) ErhTell(ErhLevel::kMinor, msg::kCannotSendQuery, ErhErrnoToText());
+  call.Finish(Outcome(call->query));
+  return opened;
+}
+
+bool ZR4_QueryRead(BarContext* context) {
+  ApiCall call(context);
+  if (!call.HasContext()) return false;
+
+  QueryState& query = call->query;
+  const bool had_failed = query.status != QueryStatus::kOk;
+  const bool has_row = !had_failed && query_read(query);
+  DbgTrace(dbg::kQueries, "[%s] Query status =%d", __func__, query.status);
+  if (!had_failed) ReportReadFailure(query);
+  call.Finish(Outcome(query));
+  return has_row;
+}
+
+int ZR4_QueryUnpack(BarContext* context, QueryRecord record) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return call.result();
+  const auto unpack = call->queryInfo.unpack;
+  return unpack != nullptr ? unpack(record, call->query.Row()) : 0;
+}
+
+bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return false;
+
+  const QueryInfo& info = call->queryInfo;
+  while (ZR4_QueryRead(context)) {
+    if (info.unpack == nullptr) return true;
+    if (ZR4_QueryUnpack(context, record) != 0) {
+      RejectQueryAnswer(*call, err::kWrongMessage);
+      return false;
+    }
+    if (info.filter == nullptr || info.filter(record, info)) return true;
+  }
+  return false;
+}
+
+void RejectQueryAnswer(BarContext& context, ErrorCode reason) {
+  ApiCall call(&context);
+  ErhFail(reason, 0, ErhLevel::kMinor);
+  context.query.status =
+      reason == err::kWrongMessage ? QueryStatus::kUnreadable : QueryStatus::kRefused;
+  ReportReadFailure(context.query);
+  call.Finish(bar::kQueryFailed);
+}
+
+int ZR4_QueryRetval(BarContext* context) {
+  ApiCall call(context);
+  return call.HasContext() ? call.Finish(Outcome(call->query)) : call.result();
+}
+
+void ZR4_QueryClose(BarContext* context) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return;
+
+  call->queryInfo = {};
+  if (!query_close(call->query) && call->dbsmHandle != kIpcNoHandle) {
+    // No orderly close: that would wait for a peer which has just shown itself unreliable.
+    DbgTrace(dbg::kQueries, "[%s] The query broke off. Disconnecting DBSM.", __func__);
+    IpcCloseConnection(std::exchange(call->dbsmHandle, kIpcNoHandle));
+  }
+}
+
+int ZR4_IpcRead(int handle, OwnedText& message) {
+  StrMsg received;
+  const int length = IpcReceiveStrMsgL(handle, received);
+  if (length < 0) return FailAsCommunication();
+  if (length == 0 && IpcPeerHasClosed(handle)) {
+    return ErhFail(err::kCommunication, 0, ErhLevel::kMinor);
+  }
+  message = StrMsgDetachRBufL(received);
+  return length;
+}
+
+int ZR4_IpcWrite(int handle, const char* message) {
+  const int sent = IpcSendData(handle, std::span(message, StrMsgTSize(message)));
+  return sent < 0 ? FailAsCommunication() : sent;
+}
+
+}  // namespace zr4
