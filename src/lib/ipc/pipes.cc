@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/os/clock.h"
 #include "lib/ipc/instance.h"
 
 namespace zr4 {
@@ -60,6 +61,13 @@ int IpcPrepareParentPipesAfterFork(int handle) {
 }
 
 int IpcPrepareChildPipesAfterFork(int handle) { return KeepSide(handle, IpcPipes::State::kChild); }
+
+bool IpcPipesHungUp(int handle) {
+  const IpcPipes* pipes = GetPipes(handle);
+  if (pipes == nullptr) return true;
+  pollfd inward = {pipes->readInUse, 0, 0};
+  return ClockPoll({&inward, 1}, std::chrono::milliseconds::zero()) > 0;
+}
 
 // The entry owns the ends, so they close with it.
 int IpcClosePipes(int handle) {

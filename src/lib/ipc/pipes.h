@@ -12,6 +12,9 @@ int IpcOpenPipes();
 int IpcPrepareParentPipesAfterFork(int handle);
 int IpcPrepareChildPipesAfterFork(int handle);
 
+/// Whether the other process has closed its ends, even if some of what it wrote is still unread.
+bool IpcPipesHungUp(int handle);
+
 /// Closes the ends that are still open and releases the handle. Leaves a segment alone.
 int IpcClosePipes(int handle);
 

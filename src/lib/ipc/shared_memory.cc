@@ -126,6 +126,20 @@ int IpcFreeShmem(int handle) {
   return 0;
 }
 
+int IpcUnlistShmem(int handle) {
+  IpcShmem* segment = GetSegment(handle, ErhLevel::kNormal);
+  if (segment == nullptr) return -1;
+  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kNormal);
+
+  shmid_ds status = {};
+  if (shmctl(segment->id, IPC_STAT, &status) == 0 && status.shm_nattch < 2) return 0;
+  if (shmctl(segment->id, IPC_RMID, nullptr) != 0) {
+    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kNormal);
+  }
+  segment->owner = false;
+  return 1;
+}
+
 key_t IpcGetShmemKey(int handle) {
   const IpcShmem* segment = GetSegment(handle, ErhLevel::kMajor);
   return segment != nullptr ? segment->key : -1;

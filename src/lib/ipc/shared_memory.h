@@ -19,6 +19,11 @@ int IpcDetachShmem(int handle);
 /// Detaches and removes a segment that this handle created.
 int IpcFreeShmem(int handle);
 
+/// Gives up the key of a segment that this handle created, provided that another process has
+/// attached it. The segment then goes with its last user, however that ends. 1 when done, 0 while
+/// nobody else has it attached, or -1.
+int IpcUnlistShmem(int handle);
+
 key_t IpcGetShmemKey(int handle);
 
 }  // namespace zr4

@@ -18,4 +18,8 @@ void CmnSetAtAxit(void (*handler)());
 
 [[noreturn]] void CmnExitProcess(int status);
 
+/// What CmnExitProcess calls in place of `exit`, in a forked child that must not run the exit
+/// handlers of its parent. It does not return.
+extern void (*cmnExitRoutine)(int status);
+
 }  // namespace zr4

@@ -1,0 +1,100 @@
+#include "da/dacmn/relay/library_line.h"
+
+#include <utility>
+
+#include "da/dacmn/dacmn_messages.h"
+#include "da/dacmn/relay/relay_exit.h"
+#include "lib/cmn/os/clock.h"
+#include "lib/cmn/text/str_msg_build.h"
+#include "lib/ipc/async_io.h"
+#include "lib/ipc/event_wait.h"
+#include "lib/ipc/pipes.h"
+#include "lib/ipc/shared_memory.h"
+#include "lib/ipc/string_messages.h"
+
+namespace zr4 {
+namespace {
+
+constexpr std::chrono::seconds kAttachLimit{10};
+constexpr std::chrono::microseconds kAttachPause{100};
+
+[[noreturn]] void FailForSegment(Where where = {}) {
+  RelayFail({RelayStatus::kNotSetUp, where}, msg::kNoSharedMemory, ErhErrnoToText());
+}
+
+}  // namespace
+
+LibraryLine::LibraryLine(bool& async_switch) : async_(async_switch) {
+  if (IpcSetAsyncDynBuf(pipe_) < 0) RelayFailOnLine();
+}
+
+void LibraryLine::CreateSegment(DaShmLayout& layout) {
+  if (IpcAllocShmem(pipe_, layout.base, layout.size) < 0) FailForSegment();
+  layout.key = IpcGetShmemKey(pipe_);
+  ownsSegment_ = true;
+}
+
+void LibraryLine::AttachSegment(DaShmLayout& layout) const {
+  if (IpcAttachShmem(pipe_, layout.key, layout.base, layout.size) < 0) FailForSegment();
+}
+
+void LibraryLine::ReleaseSegment() {
+  IpcFlushAsyncHandle(pipe_, kIpcWaitForever);
+  async_ = false;
+  abortState_ = Notice::kNone;
+  (std::exchange(ownsSegment_, false) ? IpcFreeShmem : IpcDetachShmem)(pipe_);
+  ErhClearErrorM();
+}
+
+void LibraryLine::Announce(const DaShmLayout& layout) {
+  // A library that has gone shows at the next receive.
+  if (MakeRelayListen(*IpcGetStrMsg(pipe_), layout) == 0) IpcSendStrMsg(pipe_);
+  async_ = true;
+  if (ownsSegment_) AwaitAttach();
+}
+
+// Were we to end before the library has attached, it would wait for the key to come back, and might
+// then find another stream's segment under it. And once the key is given up, not even a relay that
+// is killed leaves the segment behind.
+void LibraryLine::AwaitAttach() {
+  const auto deadline = ClockSteadyTime() + kAttachLimit;
+  while (!IpcPipesHungUp(pipe_) && ClockSteadyTime() < deadline) {
+    if (const int unlisted = IpcUnlistShmem(pipe_); unlisted != 0) {
+      ownsSegment_ = unlisted < 0;
+      return;
+    }
+    ClockPause(kAttachPause);
+  }
+}
+
+void LibraryLine::Listen() const {
+  if (IpcCanReceiveAsync(pipe_) == 1) IpcReceiveAsync(pipe_, kIpcOwnMessage);
+}
+
+bool LibraryLine::ServeNotices() {
+  if (IsIdle() && abortState_ == Notice::kPending) {
+    abortState_ = Notice::kPosted;
+    Post(MSG_ABORT);
+  }
+  if (IsIdle() && stopState_ == Notice::kPending) {
+    stopState_ = Notice::kPosted;
+    Post(MSG_STOP);
+  }
+  if (IsIdle() && stopState_ == Notice::kPosted) BdaNetExit(RelayStatus::kStopped);
+  return IsIdle() && abortState_ == Notice::kNone;
+}
+
+bool LibraryLine::IsIdle() const { return IpcCanSendAsync(pipe_) == 1; }
+
+void LibraryLine::PostId(int id) const { Post(MSG_DATA, id); }
+
+template <typename... Fields>
+void LibraryLine::Post(MessageCode code, Fields... fields) const {
+  if (StrMsgMakeL(*IpcGetStrMsg(pipe_), code, fields...) < 0 || IpcSendStrMsgAsync(pipe_) < 0) {
+    RelayFailOnLine();
+  }
+  // The library may be waiting for just this, so it does not wait for its turn in the loop.
+  IpcFlushAsyncHandle(pipe_, kIpcDontWait);
+}
+
+}  // namespace zr4

@@ -1,0 +1,57 @@
+// The ends of a relay. It is a copy of the host's process, and nothing of the host may run in it:
+// no exit handler, no signal handler, no flush of buffered output, no frame that an exception
+// unwinds into.
+#pragma once
+
+#include <sys/types.h>
+
+#include "lib/cmn/diag/report.h"
+
+namespace zr4 {
+
+enum class RelayStatus {
+  kStopped = 0,
+  kAborted = 1,
+  kNotSetUp = 2,  ///< No media agent, no segment or no file.
+  kFailed = 3,
+};
+
+/// The first call after the fork, with all signals blocked. From here on the process ends with
+/// `_exit`, be it for a lack of memory, an exception or an assertion.
+void PartFromHost(pid_t host);
+
+/// Closes the relay's own handles and its copies of the library's, and ends the process.
+[[noreturn]] void BdaNetExit(RelayStatus status);
+inline constexpr auto& RdaNetExit = BdaNetExit;
+
+/// The routine in whose name the relay's failures are reported.
+extern const char* relayRoutine;
+
+/// An exit status that remembers where it was named.
+struct StatusAt {
+  constexpr StatusAt(RelayStatus named, Where place = {}) : status(named), where(place) {}
+  RelayStatus status;
+  Where where;
+};
+
+/// Tells the user why, and ends the relay.
+template <typename... Args>
+[[noreturn]] void RelayFail(StatusAt at, MessageId message, const Args&... args) {
+  ErhFullReportPackedM(relayRoutine, ErhLevel::kMajor, NlsPackMessage(message, args...), at.where);
+  BdaNetExit(at.status);
+}
+
+/// The usual two: the transport has failed, or a peer has sent what it must not.
+[[noreturn]] void RelayFailOnLine(Where where = {});
+[[noreturn]] void RelayFailOnMessage(Where where = {});
+
+/// Makes the relay die with the library's process for the length of the scope: for steps that wait
+/// on the media agent alone, and would not notice. No segment may depend on the relay's exit then.
+class EndsWithHost {
+ public:
+  EndsWithHost();
+  EndsWithHost(const EndsWithHost&) = delete;
+  ~EndsWithHost();
+};
+
+}  // namespace zr4

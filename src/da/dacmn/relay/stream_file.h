@@ -1,0 +1,37 @@
+// A file that holds a data stream, block by block.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "da/dacmn/shm_layout.h"
+#include "lib/cmn/base/scoped.h"
+
+namespace zr4 {
+
+/// A call that fails leaves the reason in errno.
+class StreamFile {
+ public:
+  enum class Use { kRead, kWrite };
+
+  /// For writing the file is emptied, or made for this user alone.
+  StreamFile(const char* path, Use use);
+  bool IsOpen() const { return static_cast<bool>(file_); }
+
+  /// Writes all of the block. With the one that ends the stream, all is on the disk.
+  bool Write(std::span<const std::byte> block);
+
+  /// Reads the next block, or as much of the last one as it uses. At the end errno is ENODATA.
+  bool Read(std::span<std::byte> block);
+  bool HasPassedEndRecord() const { return passedEndRecord_; }
+
+ private:
+  Descriptor file_;
+  bool readAny_ = false;
+  bool passedEndRecord_ = false;
+};
+
+/// The size and number of buffers that the environment asks for, and the segment that they fill.
+DaShmLayout FileLayout(StreamFile::Use use);
+
+}  // namespace zr4
