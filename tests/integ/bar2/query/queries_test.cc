@@ -115,9 +115,9 @@ TEST_F(Queries, EachKindSendsItsFieldsInTheIdbsOrder) {
   Vector<ZR4_FileName> names;
   Vector<ZR4_Medium> media;
 
-  EXPECT_THAT(sent(ZR4_QueryObjectsPartName2(context, 5, "f", nullptr, &objects),
-                   FUN_LISTPARTOFOBJECT),
-              ElementsAre("5", ""));
+  EXPECT_THAT(
+      sent(ZR4_QueryObjectsPartName2(context, 5, "f", nullptr, &objects), FUN_LISTPARTOFOBJECT),
+      ElementsAre("5", ""));
   EXPECT_THAT(
       sent(ZR4_QueryObjectsOfSessionEx(context, "s", nullptr, "t", true, count, object_versions),
            FUN_LISTOVEROFAPPBACKUP),

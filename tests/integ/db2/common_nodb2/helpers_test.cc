@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "integ/barutil/option_list.h"
 #include "integ/db2/common_nodb2/file_names.h"
 #include "integ/db2/common_nodb2/instance_config.h"
 #include "integ/db2/common_nodb2/tracing.h"
-#include "integ/barutil/option_list.h"
 #include "lib/cmn/diag/trace_stream.h"
 #include "lib/xtra/encoding/scramble.h"
 #include "support/cell.h"
