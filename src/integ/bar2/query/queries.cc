@@ -79,9 +79,9 @@ void KeepOnePerKey(Vector<Record>& records, KeyOf key_of, RankOf rank_of) {
 void TakeFinalVersion(BarContext& context, ZR4_ObjectVersion& record) {
   const QueryRow fields = context.query.Row();
   if (fields.empty()) {
-    RejectQueryAnswer(context, err::kIdbNothingFound);
+    RejectQueryAnswer(context, QueryStatus::kRefused, err::kIdbNothingFound);
   } else if (ZR4_ObjectVersionUnpack(record, fields.first(fields.size() - 1)) < 0) {
-    RejectQueryAnswer(context, err::kWrongMessage);
+    RejectQueryAnswer(context, QueryStatus::kUnreadable, err::kWrongMessage);
   }
 }
 

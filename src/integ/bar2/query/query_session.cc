@@ -131,7 +131,7 @@ bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
   while (ZR4_QueryRead(context)) {
     if (info.unpack == nullptr) return true;
     if (ZR4_QueryUnpack(context, record) != 0) {
-      RejectQueryAnswer(*call, err::kWrongMessage);
+      RejectQueryAnswer(*call, QueryStatus::kUnreadable, err::kWrongMessage);
       return false;
     }
     if (info.filter == nullptr || info.filter(record, info)) return true;
@@ -139,11 +139,10 @@ bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
   return false;
 }
 
-void RejectQueryAnswer(BarContext& context, ErrorCode reason) {
+void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason) {
   ApiCall call(&context);
   ErhFail(reason, 0, ErhLevel::kMinor);
-  context.query.status =
-      reason == err::kWrongMessage ? QueryStatus::kUnreadable : QueryStatus::kRefused;
+  context.query.status = status;
   ReportReadFailure(context.query);
   call.Finish(bar::kQueryFailed);
 }

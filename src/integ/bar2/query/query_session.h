@@ -35,7 +35,7 @@ int ZR4_QueryUnpack(BarContext* context, QueryRecord record);
 /// Unpacks the next row that passes the filter. One that does not unpack fails the query.
 bool ZR4_QueryFetch(BarContext* context, QueryRecord record);
 /// Fails the open query, with a report, because its answer is of no use to the reader.
-void RejectQueryAnswer(BarContext& context, ErrorCode reason);
+void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason);
 
 /// 0, or bar::kQueryFailed when the query has failed.
 int ZR4_QueryRetval(BarContext* context);
