@@ -29,6 +29,8 @@ enum class Form { kPlain, kPacked };
 int LiteralOf(ErhLevel level) { return kFirstLevelLiteral + static_cast<int>(level); }
 
 ReportText ErhAddHeader(const ErhErrorStatus& status, const ReportText& text) {
+  // The header holds the text, and the report that there is no catalogue must get through.
+  if (CatalogEntryText header; !NlsReadText(msg::kReportHeader, header)) return text;
   const NameText level = NlsGetLiteral(LiteralOf(status.level));
   return NlsGetLongMessage(msg::kReportHeader, level, StrShortFromTime(status.time),
                            CmnGetProgname(), cmnNodename, text, CmnGetAdditionalId());
