@@ -62,7 +62,7 @@ inline constexpr MessageId kPostExecStarted{kIntegrationSet, 102};  ///< path
 inline constexpr MessageId kScriptSucceeded{kIntegrationSet, 103};
 inline constexpr MessageId kScriptBrokeOff{kIntegrationSet, 104};  ///< return value
 inline constexpr MessageId kScriptTimedOut{kIntegrationSet, 105};
-inline constexpr MessageId kScriptNotFound{kIntegrationSet, 106};
+inline constexpr MessageId kScriptNotNamed{kIntegrationSet, 106};
 inline constexpr MessageId kScriptFailed{kIntegrationSet, 107};  ///< return value
 
 }  // namespace msg

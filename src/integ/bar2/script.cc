@@ -38,7 +38,7 @@ MessageId FailureMessage(int result) {
     case script::kTimedOut:
       return msg::kScriptTimedOut;
     case script::kNoProgram:
-      return msg::kScriptNotFound;
+      return msg::kScriptNotNamed;
     default:
       return msg::kScriptFailed;
   }

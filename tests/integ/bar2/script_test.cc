@@ -57,8 +57,8 @@ TEST_F(ExecuteScript, EachFailureHasItsResultAndItsReport) {
   EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMinor);
   EXPECT_THAT(output.AllReports(), HasSubstr("(code 109)"));
 
-  EXPECT_EQ(Run("/bin/true"), script::kNoProgram);
-  EXPECT_THAT(output.AllReports(), HasSubstr("not found"));
+  EXPECT_EQ(Run("/bin/true"), script::kNotExecutable);
+  EXPECT_THAT(output.AllReports(), HasSubstr("bin directory"));
 
   // It outlives its time limit, and ends by itself once nobody reads its output.
   Install("slow", "while sleep 0.2; do echo tick || exit; done");
