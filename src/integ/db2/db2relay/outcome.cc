@@ -1,0 +1,44 @@
+#include "integ/db2/db2relay/outcome.h"
+
+#include "lib/cmn/diag/debug_log.h"
+#include "lib/cmn/diag/report.h"
+#include "lib/cmn/diag/trace.h"
+
+namespace zr4 {
+namespace {
+
+constexpr const char* kDb2Log = "db2.log";
+constexpr unsigned char kDelete = 0x7F;
+
+Text OnOneLine(std::string_view text) {
+  Text line;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < ' ' || code == kDelete) {
+      line += Formatted("\\x%02x", code);
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageId failed,
+                   Where where) {
+  if (status == kExitSuccess) {
+    ErhTell({ErhLevel::kCritical, where}, done, path);
+  } else {
+    ErhTell({ErhLevel::kMinor, where}, failed, path, status);
+  }
+}
+
+void AppendToDb2Log(std::string_view text, Where where) {
+  const Text line = OnOneLine(text);
+  DbgLogFull(where, CmnGetProgname(), getpid(), 0, kDb2Log, "%s", line);
+  DbgMessageM(where, dbg::kUserExit);
+  DbgPlain(dbg::kUserExit, "%s", line);
+}
+
+}  // namespace zr4
