@@ -32,14 +32,14 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
-Sandbox::Sandbox() {
+void InstallInto(const fs::path& root) {
   const std::pair<PathText*, const char*> directories[] = {
       {&cmnKivBase, "base"},           {&cmnKivBin, "bin"}, {&cmnKivLBin, "lbin"},
       {&cmnKivConfig, "server"},       {&cmnKivLog, "log"}, {&cmnKivLogCM, "server-log"},
       {&cmnKivConfigClient, "client"}, {&cmnKivTmp, "tmp"}};
   for (const auto& [variable, name] : directories) {
-    fs::create_directory(*this / name);
-    *variable = *this / name;
+    fs::create_directory(root / name);
+    *variable = (root / name).c_str();
   }
 }
 

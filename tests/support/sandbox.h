@@ -24,11 +24,14 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-/// An installation of this test's own: points the runtime's configuration, script, log and
-/// temporary directories into a temporary folder. The catalogue stays the built one.
+/// Points the runtime's configuration, script, log and temporary directories into a folder. The
+/// catalogue stays the built one.
+void InstallInto(const std::filesystem::path& root);
+
+/// An installation of this test's own, in a temporary folder.
 class Sandbox : public TempDir {
  public:
-  Sandbox();
+  Sandbox() { InstallInto(path()); }
 
   std::string DebugLog() const { return ReadFile(*this / "log/debug.log"); }
   /// What the trace files at the top of the folder hold so far.

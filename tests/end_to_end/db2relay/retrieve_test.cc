@@ -1,0 +1,181 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "end_to_end/db2relay/user_exit.h"
+#include "integ/db2/db2relay/retrieve.h"
+
+namespace zr4::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using namespace standin;
+
+constexpr size_t kItemCodeAt = 36;
+constexpr uint32_t kItemErrorKind = 4;
+constexpr uint32_t kPaddingKind = 7;
+
+class Retrieving : public UserExit {
+ protected:
+  void SetUp() override { ArchiveAndRemove(bytes); }
+
+  /// Neither the lack of a file nor a file that is there is changed by a retrieve that fails.
+  void ExpectHarmlessFailure(int status, const std::function<void()>& arrange = [] {}) {
+    fs::remove(log);
+    arrange();
+    EXPECT_EQ(Retrieve(), status) << Output();
+    EXPECT_THAT(Db2Log(), EndsWithResult("retrieved with error " + std::to_string(status)));
+    EXPECT_THAT(FilesInLogDirectory(), IsEmpty());
+
+    WriteFile(log, "was here");
+    arrange();
+    EXPECT_EQ(Retrieve(), status);
+    EXPECT_EQ(ReadFile(log), "was here");
+    EXPECT_THAT(FilesInLogDirectory(), ElementsAre(kLogName));
+  }
+
+  /// Overwrites a word in the last record of a kind on the medium.
+  void Damage(RecordKind kind, size_t at, uint32_t value) {
+    suite.idb().Edit(suite.idb().Latest().id, [&](Version& version) {
+      std::span<char> last;
+      for (std::string& block : version.medium) {
+        for (auto record = NextRecord(block); record; record = NextRecord(block, record)) {
+          if (record->kind() == kind) last = std::span(block).subspan(record->offset);
+        }
+      }
+      PutNumber(last, at, value);
+    });
+  }
+
+  const std::string bytes = LogBytes(300'000);
+};
+
+TEST_F(Retrieving, ALogThatWasNeverArchivedIsNoError) {
+  for (const char* other : {"-LNS0000013.LOG", "-DBOTHER"}) {
+    EXPECT_EQ(Retrieve({other}), 0);
+    EXPECT_THAT(Db2Log(), EndsWith(" retrieved successfully\n"));
+    EXPECT_THAT(FilesInLogDirectory(), IsEmpty());
+  }
+}
+
+TEST_F(Retrieving, ASearchThatFailsIsNotALogThatIsMissing) {
+  for (const int request : {code::kStartSession, code::kSearchFiles, code::kGetVersion}) {
+    SCOPED_TRACE(request);
+    suite.Change([&](Settings& settings) { settings.refused = {request}; });
+    ExpectHarmlessFailure(16);
+  }
+  suite.Change([](Settings& settings) { settings.refused = {}; });
+  suite.idb().Edit(suite.idb().Latest().id, [](Version& version) { version.sessionId = ""; });
+  ExpectHarmlessFailure(16);
+}
+
+TEST_F(Retrieving, ADamagedCopyIsNoLog) {
+  const struct {
+    const char* what;
+    RecordKind kind;
+    size_t at;
+    uint32_t value;
+  } cases[] = {
+      {"its backup failed", RecordKind::kItemEnd, kItemCodeAt, UINT32_MAX},
+      {"it ends in an error record", RecordKind::kItemEnd, kRecordKindAt, kItemErrorKind},
+      {"the object ends within it", RecordKind::kItemEnd, kRecordKindAt, kPaddingKind},
+      {"a data record is lost", RecordKind::kData, kRecordKindAt, kPaddingKind},
+      {"the object has no item", RecordKind::kAttributes, kRecordKindAt, kPaddingKind},
+  };
+  for (const auto& [what, kind, at, value] : cases) {
+    SCOPED_TRACE(what);
+    ArchiveAndRemove(bytes);
+    Damage(kind, at, value);
+    ExpectHarmlessFailure(16);
+  }
+  ASSERT_TRUE(suite.AwaitIdle());
+  EXPECT_THAT(suite.journal().Reports(), Contains(HasSubstr("[146:12]")));
+}
+
+TEST_F(Retrieving, AStreamThatBreaksOffLeavesNoPartOfALog) {
+  for (const Placement placement : {Placement::kLocal, Placement::kRemote}) {
+    suite.Change([&](Settings& settings) { settings.placement = placement; });
+    for (const Fault fault : {Fault{Mishap::kManagerAborts, kAtStart},
+                              Fault{Mishap::kAgentAborts, 3}, Fault{Mishap::kAgentResets, 3}}) {
+      SCOPED_TRACE(testing::Message() << int(placement) << ' ' << int(fault.mishap));
+      ExpectHarmlessFailure(16, [&] { suite.faults().Inject(fault); });
+    }
+  }
+}
+
+TEST_F(Retrieving, ADiskThatFailsLeavesNoPartOfALog) {
+  for (const auto& [fault, status] : {std::pair("write", 16), {"flush", 28}, {"close", 28}}) {
+    SCOPED_TRACE(fault);
+    environment["TWIN_FAULT"] = fault;
+    ExpectHarmlessFailure(status);
+  }
+
+  environment["TWIN_FAULT"] = "flush-directory";
+  EXPECT_EQ(Retrieve(), 28) << "the log is whole, but its name may not last";
+
+  environment["TWIN_FAULT"] = "";
+  const rlimit file_size = {100'000, RLIM_INFINITY};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &file_size), 0);
+  ExpectHarmlessFailure(16);
+}
+
+TEST_F(Retrieving, AnOwnerThatCannotBeSetIsOnlyLogged) {
+  environment["TWIN_FAULT"] = "chown";
+  EXPECT_EQ(Retrieve(), 0);
+  EXPECT_THAT(Db2Log(), AllOf(HasSubstr("[UE_RestoreFile] chown(" + log),
+                              HasSubstr("failed.Error: [1] Operation not permitted"),
+                              EndsWithResult("retrieved successfully")));
+  EXPECT_TRUE(ReadFile(log) == bytes);
+}
+
+TEST_F(Retrieving, ReplacesALongerFileOrALinkButNothingElse) {
+  WriteFile(log, bytes + "a stale tail");
+  EXPECT_EQ(Retrieve(), 0);
+  EXPECT_TRUE(ReadFile(log) == bytes);
+
+  fs::remove(log);
+  WriteFile(*this / "precious", "not a log");
+  fs::create_symlink(*this / "precious", log);
+  EXPECT_EQ(Retrieve(), 0);
+  EXPECT_TRUE(ReadFile(log) == bytes);
+  EXPECT_EQ(ReadFile(*this / "precious"), "not a log");
+
+  fs::remove(log);
+  ASSERT_EQ(mkfifo(log.c_str(), S_IRWXU), 0);
+  EXPECT_EQ(Retrieve(), 28);
+  EXPECT_TRUE(fs::is_fifo(log));
+
+  fs::remove_all(log_directory);
+  EXPECT_EQ(Retrieve(), 28);
+  EXPECT_THAT(Db2Log(), EndsWithResult("retrieved with error 28"));
+}
+
+TEST_F(Retrieving, TheSessionGoesByZr4BarListOrElseByItsOwnName) {
+  const auto started = [&](const std::string& name) {
+    return testing::Value(suite.journal().Received(Peer::kCellServer, code::kStartSession),
+                          Contains(ResultOf(PrintToString<standin::Message>, HasSubstr(name))));
+  };
+  ASSERT_EQ(Retrieve(), 0);
+  EXPECT_TRUE(started("Archived Log Restore"));
+  environment["ZR4BARLIST"] = "by hand";
+  ASSERT_EQ(Retrieve(), 0);
+  EXPECT_TRUE(started("by hand"));
+}
+
+TEST_F(Retrieving, ACallerMayNameTheSessionTheHostAndTheInstance) {
+  const std::string first_session = suite.idb().Latest().sessionId;
+  ArchiveAndRemove("newer");
+  BarContext* context = nullptr;
+  ASSERT_EQ(ZR4_Init("DB2", "clone", "TEST", 0, context), 0);
+  const LogFile wanted = {"clone", "SAMPLE", log.c_str()};
+
+  EXPECT_EQ(UE_RestoreFile(context, wanted, {"2001/01/01 0001", nullptr, "inst"}), kExitFailure);
+  EXPECT_EQ(UE_RestoreFile(context, wanted, {nullptr, "elsewhere", "inst"}), kExitSuccess);
+  EXPECT_FALSE(fs::exists(log));
+  EXPECT_EQ(UE_RestoreFile(context, wanted, {first_session.c_str(), nullptr, "inst"}), 0);
+  EXPECT_TRUE(ReadFile(log) == bytes);
+  ZR4_Exit(context);
+}
+
+}  // namespace
+}  // namespace zr4::test
