@@ -66,7 +66,7 @@ bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& ite
 
   int completion_code = 0;
   if (!EndItem(context, &completion_code)) return false;
-  if (completion_code != 0) {
+  if (completion_code != 0 || context->sessionOpts.record.current->kind == DA_REC_OBJ_ERR) {
     Db2Log("The archiving of %s had failed with code %d", path, completion_code);
     return false;
   }
@@ -153,6 +153,7 @@ ExitStatus UE_RestoreFile(BarContext* context, LogFile log, const LogOrigin& ori
            log.instance, log.database, log.path, OrEmpty(origin.sessionId));
   const char* host = GivenOr(origin.host, cmnHostname.c_str());
   log.instance = GivenOr(origin.instance, log.instance);
+  context = ContextOrOwn(context);
 
   ArchivedCopy copy = {.sessionId = origin.sessionId};
   if (UE_FindRestoreData(context, log, host, copy) != kExitSuccess) {
