@@ -105,10 +105,11 @@ TEST_F(Archiving, ALogThatIsCutMeanwhileIsNoSuccess) {
 TEST_F(Archiving, AFailureOfTheSuiteIsNoSuccess) {
   for (const Placement placement : {Placement::kLocal, Placement::kRemote}) {
     suite.Change([&](Settings& settings) { settings.placement = placement; });
-    for (const Fault fault : {Fault{Mishap::kManagerAborts, kAtStart},
-                              Fault{Mishap::kAgentAborts, 2}, Fault{Mishap::kManagerAborts, kAtEnd},
-                              Fault{Mishap::kManagerDropsLine, kAtEnd}}) {
-      SCOPED_TRACE(testing::Message() << int(placement) << ' ' << int(fault.mishap) << ' ' << fault.at);
+    for (const Fault fault :
+         {Fault{Mishap::kManagerAborts, kAtStart}, Fault{Mishap::kAgentAborts, 2},
+          Fault{Mishap::kManagerAborts, kAtEnd}, Fault{Mishap::kManagerDropsLine, kAtEnd}}) {
+      SCOPED_TRACE(testing::Message()
+                   << int(placement) << ' ' << int(fault.mishap) << ' ' << fault.at);
       suite.faults().Inject(fault);
       EXPECT_EQ(Archive(), 16);
       EXPECT_THAT(Db2Log(), EndsWithResult("archived with error 16"));

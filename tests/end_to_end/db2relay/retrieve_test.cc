@@ -1,8 +1,9 @@
+#include "integ/db2/db2relay/retrieve.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "end_to_end/db2relay/user_exit.h"
-#include "integ/db2/db2relay/retrieve.h"
 
 namespace zr4::test {
 namespace {
@@ -20,7 +21,8 @@ class Retrieving : public UserExit {
   void SetUp() override { ArchiveAndRemove(bytes); }
 
   /// Neither the lack of a file nor a file that is there is changed by a retrieve that fails.
-  void ExpectHarmlessFailure(int status, const std::function<void()>& arrange = [] {}) {
+  void ExpectHarmlessFailure(
+      int status, const std::function<void()>& arrange = [] {}) {
     fs::remove(log);
     arrange();
     EXPECT_EQ(Retrieve(), status) << Output();

@@ -59,6 +59,7 @@ TEST_F(StartUp, NoArgumentCanForgeALineInTheLog) {
 TEST_F(StartUp, TheConfigurationStartsATraceThatHoldsNoPassword) {
   suite.files().Put(Db2Config("inst"),
                     kConfig + std::string("Environment={ZR4OPTS='-debug 1-500 ue.txt';};"));
+  environment["ZR4DBGDIR"] = *this / "tmp";
   for (const char* earlier_trace : {"", "-debug 1-500 early.txt"}) {
     environment["ZR4OPTS"] = earlier_trace;
     EXPECT_EQ(Archive({"-APsesame"}), 0) << Output();

@@ -64,8 +64,12 @@ int UserExit::Run(const Words& arguments, const char* program) {
 }
 
 int UserExit::Request(const std::string& request, const Words& more) {
-  Words arguments = {"-OSLinux",    "-RLSQL11050",         "-RQ" + request,
-                     "-DBSAMPLE",   "-NNNODE0000",         "-LP" + log_directory,
+  Words arguments = {"-OSLinux",
+                     "-RLSQL11050",
+                     "-RQ" + request,
+                     "-DBSAMPLE",
+                     "-NNNODE0000",
+                     "-LP" + log_directory,
                      std::string("-LN") + kLogName};
   arguments.insert(arguments.end(), more.begin(), more.end());
   return Run(arguments);

@@ -25,7 +25,8 @@ class FileItem : public testing::Test, public test::Integration {
   }
 
   void StartItem() {
-    ASSERT_EQ(ZR4_StartObjectBackupEx(context, 0, standin::ObjectName("o").c_str(), {}, nullptr), 0);
+    ASSERT_EQ(ZR4_StartObjectBackupEx(context, 0, standin::ObjectName("o").c_str(), {}, nullptr),
+              0);
     ASSERT_EQ(ZR4_StartItemBackup(context, &item), 0);
   }
 
