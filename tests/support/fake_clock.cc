@@ -44,8 +44,10 @@ int ClockPause(microseconds duration) {
 int ClockPoll(std::span<pollfd> descriptors, std::chrono::milliseconds timeout) {
   if (timeout.count() < 0) return poll(descriptors.data(), descriptors.size(), -1);
   const auto real = timeout / WaitSpeedup();
+  const auto start = ClockSteadyTime();
   const int ready = poll(descriptors.data(), descriptors.size(), static_cast<int>(real.count()));
   if (ready == 0) skipped += timeout - real;
+  if (ready < 0) skipped += (ClockSteadyTime() - start) * (WaitSpeedup() - 1);
   return ready;
 }
 

@@ -8,6 +8,7 @@
 #include "lib/ipc/instance.h"
 #include "lib/ipc/listener.h"
 #include "lib/ipc/packet_format.h"
+#include "lib/ipc/signals.h"
 #include "lib/ipc/trace_levels.h"
 #include "lib/ipc/watch_set.h"
 
@@ -145,7 +146,7 @@ int IpcSendAsync(int handle, IpcPayload payload) {
   if (entry == nullptr) return -1;
   const auto bytes = payload.value_or(StrMsgBytesL(*entry->sendMessage));
   if (bytes.empty()) return ErhFail(err::kIpcPacketSize);
-  const auto packet = IpcFramePacket(*entry, bytes);
+  const auto packet = IpcFramePacket(handle, *entry, bytes);
   if (!packet) return -1;
 
   IpcSend& send = entry->send;

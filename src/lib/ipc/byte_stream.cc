@@ -9,7 +9,7 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
-#include "lib/cmn/process/hosting.h"
+#include "lib/ipc/event_wait.h"
 #include "lib/ipc/signals.h"
 #include "lib/ipc/socket_options.h"
 #include "lib/ipc/throttle.h"
@@ -57,6 +57,8 @@ class Patience {
   bool limited() const { return timeout_ > kIpcNoTimeout; }
   IpcMayBlock may_block() const { return limited() ? IpcMayBlock::kNo : IpcMayBlock::kYes; }
 
+  void SitOutSignals() { sits_out_signals_ = true; }
+
   void Renew() {
     if (limited()) start_ = ClockSteadyTime();
   }
@@ -79,12 +81,16 @@ class Patience {
         limited() ? timeout_ - duration_cast<seconds>(ClockSteadyTime() - start_) : seconds{0};
     DbgTrace(dbg::kIpcDetail, "[%s] %s, waiting for %li sec ...", loop_.function,
              reading() ? "no data" : "can't send data", left.count());
-    const int ready = left.count() > 0 ? ClockPoll({&watched_, 1}, left) : 0;
+    const int ready = left.count() > 0 ? Poll(left) : 0;
     if (ready < 0) return Fail(err::kIpcWait, errno);
     return ready == 0 ? Fail(TransferError(), ETIMEDOUT) : 0;
   }
 
  private:
+  int Poll(seconds left) {
+    const std::span watched(&watched_, 1);
+    return sits_out_signals_ ? IpcSelectM(watched, left, loop_) : ClockPoll(watched, left);
+  }
   bool reading() const { return watched_.events == POLLIN; }
   ErrorCode TransferError() const { return reading() ? err::kIpcRead : err::kIpcWrite; }
   int Fail(ErrorCode code, int cause) const {
@@ -95,11 +101,10 @@ class Patience {
   seconds timeout_;
   Where loop_;
   std::chrono::microseconds start_{};
+  bool sits_out_signals_ = false;
 };
 
 }  // namespace
-
-bool IpcShouldRestart() { return errno == EINTR && cmnDefine_ORACLE_SIGNALS; }
 
 ssize_t IpcReadSome(IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block) {
   auto& [storage, unread] = entry.readAhead;
@@ -137,6 +142,9 @@ int ipcI_receivePacket(int handle, int descriptor, std::span<char> buffer, secon
   if (entry == nullptr) return -1;
 
   Patience patience(descriptor, POLLIN, timeout);
+  // Partial reads serve the orderly close. Cut short, that would answer the peer's next message
+  // with a reset, which throws away whatever we have written and the peer has yet to take.
+  if (mode == IpcReadMode::kPartial) patience.SitOutSignals();
   const bool wait_first = patience.limited() && !entry->trueSockets;
   for (std::span<char> missing = buffer; !missing.empty();) {
     if (wait_first && entry->readAhead.unread.empty() && patience.AwaitPeer() < 0) return -1;

@@ -21,13 +21,11 @@ ssize_t IpcReadSome(IpcEntry& entry, int descriptor, std::span<char> room, IpcMa
 ssize_t IpcWriteSome(int handle, const IpcEntry& entry, int descriptor, IpcOutgoing& rest,
                      IpcMayBlock may_block);
 
-/// Whether the call that has just failed met a signal, in a process that wants such calls repeated.
-bool IpcShouldRestart();
-
 enum class IpcReadMode { kWhole, kPartial };
 
 /// Fills the buffer, or in partial mode reads once. The count, 0 when the peer closes first, or -1.
-/// A time-out above zero limits the whole call.
+/// A time-out above zero limits the whole call. A signal during a timed wait fails a whole read in
+/// any process, and a partial one only in a process that does not ask for restarts.
 int ipcI_receivePacket(int handle, int descriptor, std::span<char> buffer,
                        std::chrono::seconds timeout, IpcReadMode mode);
 

@@ -1,6 +1,7 @@
 #include <sys/socket.h>
 
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/diag/ignored_errors.h"
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/byte_stream.h"
@@ -95,7 +96,10 @@ int IpcShutdownAndCloseConnectionEx(int handle, int flags, seconds timeout) {
   if (entry->type != IPC_SOCKET) return IpcCloseConnection(handle);
 
   ReleaseSegment(handle, entry->shmem);
-  if (flags != 0 || timeout != kIpcNoTimeout) IpcShutdownAndDiscard(handle, flags, timeout);
+  if (flags != 0 || timeout != kIpcNoTimeout) {
+    const IgnoredErrors ignored;
+    IpcShutdownAndDiscard(handle, flags, timeout);
+  }
   IpcSocketSetLinger();
   CloseSocket(handle, *entry);
   return IpcReleaseIpcHandle(handle);

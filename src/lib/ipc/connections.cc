@@ -6,11 +6,11 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/ipc/addresses.h"
-#include "lib/ipc/byte_stream.h"
 #include "lib/ipc/event_wait.h"
 #include "lib/ipc/instance.h"
 #include "lib/ipc/locality.h"
 #include "lib/ipc/resolver.h"
+#include "lib/ipc/signals.h"
 #include "lib/ipc/socket_options.h"
 #include "lib/ipc/trace_levels.h"
 
@@ -18,6 +18,8 @@ namespace zr4 {
 namespace {
 
 constexpr std::chrono::seconds kInterruptedConnectWait{60};
+/// Together they outlast the system's own patience with an address that does not answer.
+constexpr int kInterruptedConnectTries = 3;
 
 const hostent* ResolvePeer(const char* host, Where caller = {}) {
   const int local = IpcIPIsLocal(host);
@@ -47,7 +49,6 @@ Attempt TryAddress(int handle, const char* host, in_addr_t address, int port, Wh
 
   if (connect(socket.get(), AsSockaddr(entry.peerAddress), sizeof entry.peerAddress) != 0) {
     if (!IpcShouldRestart()) {
-      const KeptErrno kept;
       DbgTrace(dbg::kIpcFailure, "[%s] connect(%d, %u(\"%s\"->%s), %u(%u)) failed (errno=%d)",
                caller.function, socket.get(), address, host, entry.connectionIP,
                entry.peerAddress.sin_port, port, errno);
@@ -64,15 +65,15 @@ int ConnectToAny(int handle, const char* host, const IpcAddressList& addresses, 
                  Where caller = {}) {
   for (const in_addr_t address : addresses) {
     Attempt attempt = Attempt::kInterrupted;
-    while (attempt == Attempt::kInterrupted) {
+    for (int tries = 0; attempt == Attempt::kInterrupted && tries < kInterruptedConnectTries;
+         ++tries) {
       attempt = TryAddress(handle, host, address, port, caller);
     }
     if (attempt == Attempt::kConnected) return 0;
     if (attempt == Attempt::kNoSocket) return -1;
   }
-  const int cause = errno;
   DbgTrace(dbg::kIpcDetail, "[%s] Connect failed\n", caller.function);
-  return ErhFail(err::kIpcConnect, cause, ErhLevel::kMajor, caller);
+  return ErhFail(err::kIpcConnect, errno, ErhLevel::kMajor, caller);
 }
 
 /// 0 for a socket whose connect has succeeded, else -1 with errno.
@@ -109,10 +110,9 @@ bool IsSocket(int descriptor) {
 int IpcNewSocket(Where caller) {
   const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   if (descriptor >= 0) return descriptor;
-  const int cause = errno;
   DbgTrace(dbg::kUnexpected, "[%s] socket(AF_INET, SOCK_STREAM, IPPROTO_TCP) failed (errno=%d)",
-           caller.function, cause);
-  return ErhFail(err::kIpcSocket, cause, ErhLevel::kMajor, caller);
+           caller.function, errno);
+  return ErhFail(err::kIpcSocket, errno, ErhLevel::kMajor, caller);
 }
 
 int IpcConnectToProcess(const char* host, int port, int tag) {
@@ -152,7 +152,6 @@ int IpcWaitForConnect(int handle, std::chrono::seconds timeout) {
     result = kIpcConnectTimedOut;
   }
 
-  const KeptErrno kept;
   DbgTrace(dbg::kIpcDetail, "[%s] Exiting (ret=%d)", __func__, result);
   return result;
 }
@@ -167,10 +166,9 @@ int IpcAttachConnection(int read_descriptor, int write_descriptor) {
     return known;
   }
   if (fcntl(read_descriptor, F_GETFL) < 0 || fcntl(write_descriptor, F_GETFL) < 0) {
-    const int cause = errno;
     DbgTrace(dbg::kUnexpected, "[%s] failed to verify sockets %d and %d (errno=%d)", __func__,
-             read_descriptor, write_descriptor, cause);
-    return ErhFail(err::kIpcNotOpen, cause);
+             read_descriptor, write_descriptor, errno);
+    return ErhFail(err::kIpcNotOpen, errno);
   }
 
   const int handle = IpcFindEmptyIpcHandle();

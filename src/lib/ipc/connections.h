@@ -40,10 +40,11 @@ enum IpcShutdownFlag : int {
 };
 
 /// The orderly close: ends our side, and closes once the peer has ended its own or has been silent
-/// for 60 seconds. ZR4SHUTDOWNFLAGS and ZR4SHUTDOWNTIMEOUT choose otherwise.
+/// for 60 seconds. ZR4SHUTDOWNFLAGS and ZR4SHUTDOWNTIMEOUT choose otherwise. A peer that is silent
+/// or gone is no error.
 int IpcShutdownAndCloseConnection(int handle);
 int IpcShutdownAndCloseConnectionEx(int handle, int flags, std::chrono::seconds timeout);
-/// The same without the close.
+/// The same without the close; here such a peer is a failure.
 int IpcShutdownAndDiscard(int handle, int flags, std::chrono::seconds timeout);
 
 /// Closes the socket and keeps the handle.

@@ -4,29 +4,43 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
-#include "lib/ipc/byte_stream.h"
 #include "lib/ipc/instance.h"
 #include "lib/ipc/listener.h"
 #include "lib/ipc/locality.h"
+#include "lib/ipc/signals.h"
 #include "lib/ipc/trace_levels.h"
 #include "lib/ipc/watch_set.h"
 
 namespace zr4 {
 namespace {
 
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-int Poll(std::span<pollfd> descriptors, seconds timeout) {
+int Poll(std::span<pollfd> descriptors, milliseconds timeout) {
   // poll would pass a negative descriptor over, and might then wait for ever on nothing.
   const auto is_closed = [](const pollfd& one) {
     return one.fd < 0 || (one.revents & POLLNVAL) != 0;
   };
   if (std::ranges::none_of(descriptors, is_closed)) {
-    const int ready = ClockPoll(descriptors, timeout.count() < 0 ? kWaitForever : timeout);
+    const int ready = ClockPoll(descriptors, timeout);
     if (ready <= 0 || std::ranges::none_of(descriptors, is_closed)) return ready;
   }
   errno = EBADF;
   return -1;
+}
+
+/// Each restart gets only the time that is left: a host with a ticking timer would otherwise wait
+/// for a silent peer for ever.
+int PollThroughSignals(std::span<pollfd> descriptors, seconds timeout) {
+  const bool limited = timeout >= kIpcDontWait;
+  const auto deadline = ClockSteadyTime() + timeout;
+  int ready = Poll(descriptors, limited ? timeout : kWaitForever);
+  while (ready < 0 && IpcShouldRestart()) {
+    const auto left = std::chrono::ceil<milliseconds>(deadline - ClockSteadyTime());
+    ready = Poll(descriptors, limited ? std::max(left, milliseconds::zero()) : kWaitForever);
+  }
+  return ready;
 }
 
 int Serve(IpcInstance& instance, int handle, IpcEvent event) {
@@ -60,10 +74,7 @@ int AcceptAndIntroduce(const IpcInstance& instance) {
 int IpcSelectM(std::span<pollfd> descriptors, seconds timeout, Where caller) {
   DbgMessageM(caller, dbg::kIpcSelect);
   DbgPlain(dbg::kIpcSelect, "%s: select", caller.function);
-  int ready = Poll(descriptors, timeout);
-  while (ready < 0 && IpcShouldRestart()) ready = Poll(descriptors, timeout);
-
-  const KeptErrno kept;
+  const int ready = PollThroughSignals(descriptors, timeout);
   DbgMessageM(caller, dbg::kIpcSelect);
   DbgPlain(dbg::kIpcSelect, "%s: select returned %d", caller.function, ready);
   return ready;

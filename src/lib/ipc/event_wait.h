@@ -31,7 +31,7 @@ int IpcWaitForIpcEventOnHandle(int handle, std::chrono::seconds timeout);
 int IpcWaitForIpcEventOnHandleEx(int handle, std::chrono::seconds timeout, IpcWaitMode mode);
 
 /// The number of ready descriptors, or -1 with errno: EBADF when one is not open. Where the process
-/// asks for restarts, a signal starts the wait again with its full time-out.
+/// asks for restarts, a signal neither ends the wait nor lengthens it.
 int IpcSelectM(std::span<pollfd> descriptors, std::chrono::seconds timeout, Where caller = {});
 
 }  // namespace zr4

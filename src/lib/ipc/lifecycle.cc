@@ -1,4 +1,4 @@
-#include "lib/cmn/diag/error.h"
+#include "lib/cmn/diag/ignored_errors.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/connections.h"
@@ -32,12 +32,10 @@ int IpcExit() {
   if (instance == nullptr) return 0;
   IpcEnableSigPipe();
 
-  const bool had_error = ErhErrno() != 0;
+  const IgnoredErrors ignored;
   for (int handle = 0; handle < instance->highWaterMark; ++handle) {
     if (instance->IpcHandleTable[handle]) IpcCloseConnection(handle);
   }
-  if (!had_error && ErhErrno() != 0) ErhClearErrorM();
-
   IpcInstancePtd.Release();
   return 0;
 }

@@ -6,11 +6,11 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/ipc/addresses.h"
-#include "lib/ipc/byte_stream.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/instance.h"
 #include "lib/ipc/locality.h"
 #include "lib/ipc/port_range.h"
+#include "lib/ipc/signals.h"
 #include "lib/ipc/socket_options.h"
 #include "lib/ipc/trace_levels.h"
 
@@ -26,20 +26,18 @@ bool Bind(const Descriptor& socket, int port) {
 }
 
 int FailBind(const Descriptor& socket, int port, Where caller) {
-  const int cause = errno;
   DbgTrace(dbg::kIpcFailure, "[%s] bind(%d, &(.sin_port=%d)) failed (errno=%d)", caller.function,
-           socket.get(), port, cause);
-  return ErhFail(err::kIpcBind, cause, ErhLevel::kMajor, caller);
+           socket.get(), port, errno);
+  return ErhFail(err::kIpcBind, errno, ErhLevel::kMajor, caller);
 }
 
 int BindToPort(const Descriptor& socket, int port, Where caller) {
   const int on = 1;
   if (setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
-    const int cause = errno;
     DbgTrace(dbg::kIpcFailure,
              "[%s] setsockopt(%d, SOL_SOCKET, SO_REUSEADDR, &(value=1)) failed (errno=%d)",
-             caller.function, socket.get(), cause);
-    return ErhFail(err::kIpcSocketOption, cause, ErhLevel::kNormal, caller);
+             caller.function, socket.get(), errno);
+    return ErhFail(err::kIpcSocketOption, errno, ErhLevel::kNormal, caller);
   }
   return Bind(socket, port) ? 0 : FailBind(socket, port, caller);
 }
@@ -89,10 +87,9 @@ int IpcAcceptConnections(int port) {
     return ErhFail(err::kIpcSocketName, errno);
   }
   if (listen(socket.get(), kBacklog) != 0) {
-    const int cause = errno;
     DbgTrace(dbg::kIpcFailure, "[%s] listen(%d, %d)) failed (errno=%d)", __func__, socket.get(),
-             kBacklog, cause);
-    return ErhFail(err::kIpcListen, cause);
+             kBacklog, errno);
+    return ErhFail(err::kIpcListen, errno);
   }
 
   instance->listenPort = ntohs(bound.sin_port);

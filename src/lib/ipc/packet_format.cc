@@ -14,6 +14,10 @@ namespace {
 /// Results are of type int.
 constexpr std::size_t kLongestPayload = INT_MAX;
 
+IpcHeader HeaderOf(std::span<const char> payload) {
+  return std::bit_cast<IpcHeader>(htonl(static_cast<std::uint32_t>(payload.size())));
+}
+
 void TraceRefusal(const IpcEntry& entry, IpcStore store, Where caller) {
   const std::uint32_t length = IpcAnnouncedLength(entry);
   if (store && length <= static_cast<std::uint32_t>(dynBufMax)) {
@@ -39,18 +43,25 @@ void TraceRefusal(const IpcEntry& entry, IpcStore store, Where caller) {
 
 }  // namespace
 
-std::optional<IpcOutgoing> IpcFramePacket(IpcEntry& entry, std::span<const char> payload) {
+int IpcPackPacket(int handle, std::span<const char> payload) {
+  IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr || kIpcHeaderSize + payload.size() > kIpcShortPacket) return -1;
+  std::ranges::copy(HeaderOf(payload), entry->packet.begin());
+  std::ranges::copy(payload, entry->packet.begin() + kIpcHeaderSize);
+  return 0;
+}
+
+std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
+                                          std::span<const char> payload) {
   if (payload.size() > kLongestPayload) {
     ErhFail(err::kIpcPacketSize);
     return std::nullopt;
   }
-  const auto header = std::bit_cast<IpcHeader>(htonl(static_cast<std::uint32_t>(payload.size())));
-  if (kIpcHeaderSize + payload.size() > kIpcShortPacket) {
-    entry.send.header = header;
-    return IpcOutgoing{entry.send.header, payload};
+  if (IpcPackPacket(handle, payload) == 0) {
+    return IpcOutgoing{{}, std::span(entry.packet).first(kIpcHeaderSize + payload.size())};
   }
-  char* const behind_header = std::ranges::copy(header, entry.packet.data()).out;
-  return IpcOutgoing{{}, {entry.packet.data(), std::ranges::copy(payload, behind_header).out}};
+  entry.send.header = HeaderOf(payload);
+  return IpcOutgoing{entry.send.header, payload};
 }
 
 std::uint32_t IpcAnnouncedLength(const IpcEntry& entry) {

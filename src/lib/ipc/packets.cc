@@ -25,7 +25,8 @@ int IpcSendData(int handle, IpcPayload payload) {
 int ipc_sendDataEx(int handle, IpcPayload payload, seconds timeout) {
   IpcEntry* entry = IpcGetEntryToSend(handle);
   if (entry == nullptr) return -1;
-  const auto packet = IpcFramePacket(*entry, payload.value_or(StrMsgBytesL(*entry->sendMessage)));
+  const auto packet =
+      IpcFramePacket(handle, *entry, payload.value_or(StrMsgBytesL(*entry->sendMessage)));
   if (!packet) return -1;
   return ipcI_sendPacket(handle, entry->WriteDescriptor(), *packet, TimeoutFor(*entry, timeout));
 }
@@ -74,12 +75,6 @@ int ipc_getpeekeddata(int handle, IpcStore store) {
   const std::uint32_t length = IpcAnnouncedLength(*entry);
   if (store && (store->size() < length || IpcCopyPeekedPacket(*entry, *store) < 0)) return -1;
   return static_cast<int>(length);
-}
-
-int IpcPackPacket(int handle, std::span<const char> payload) {
-  IpcEntry* entry = IpcGetEntry(handle);
-  if (entry == nullptr || kIpcHeaderSize + payload.size() > kIpcShortPacket) return -1;
-  return IpcFramePacket(*entry, payload) ? 0 : -1;
 }
 
 }  // namespace zr4

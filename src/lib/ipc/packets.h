@@ -39,7 +39,4 @@ int ipc_peekDataEx(int handle, IpcStore store, std::chrono::seconds timeout);
 /// The length of the kept packet, and a copy as above.
 int ipc_getpeekeddata(int handle, IpcStore store);
 
-/// Lays header and payload out in the handle's packet buffer. -1 without a mark if they don't fit.
-int IpcPackPacket(int handle, std::span<const char> payload);
-
 }  // namespace zr4

@@ -6,6 +6,7 @@
 
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/trimming.h"
 #include "lib/ipc/trace_levels.h"
 
 namespace zr4 {
@@ -40,10 +41,9 @@ bool ReadRange(const char* text, const char* context, int& first, int& last) {
 /// Takes the next entry off the list, without its leading white space.
 Text TakeEntry(std::string_view& list) {
   const std::size_t end = std::min(list.find_first_of(";,"), list.size());
-  std::string_view entry = list.substr(0, end);
+  const std::string_view entry = list.substr(0, end);
   list.remove_prefix(std::min(end + 1, list.size()));
-  entry.remove_prefix(std::min(entry.find_first_not_of(" \t\n\v\f\r"), entry.size()));
-  return Text(entry);
+  return Text(TrimmedFront(entry));
 }
 
 /// Later entries override earlier ones, but none for a part of the name overrides an exact one.
@@ -92,8 +92,9 @@ int IpcGetPortRange(int& first, int& last) {
   if (const char* range = result != kFound ? ReadSetting("ZR4PORTRANGE") : nullptr) {
     result = ReadRange(range, range, first, last) && first <= last ? kFound : kInvalid;
   }
-  if (result == kFound)
+  if (result == kFound) {
     DbgTrace(dbg::kIpcDetail, "[%s] Port range: %d-%d\n", __func__, first, last);
+  }
   return result;
 }
 

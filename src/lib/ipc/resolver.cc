@@ -3,12 +3,12 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
+#include "lib/cmn/text/ascii.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/trace_levels.h"
@@ -55,7 +55,7 @@ void MarkUnresolved(const char* name, int code, Where lookup = {}) {
 
 bool IpcGetHostFromEnv(const char* name) {
   Text overrides(View(std::getenv("VORN_HOSTS")));
-  std::erase_if(overrides, [](unsigned char c) { return std::isspace(c) != 0; });
+  std::erase_if(overrides, IsSpace);
 
   for (std::string_view rest = overrides; rest.find(':') != std::string_view::npos;) {
     const std::string_view host = TakeField(rest);

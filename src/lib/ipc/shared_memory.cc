@@ -81,11 +81,10 @@ int IpcAllocShmem(int handle, char*& address, std::size_t size) {
   const int id = CreateUnderNextKey(size);
   const auto key = static_cast<key_t>(SharedMemoryKey);
   if (id < 0) {
-    const int cause = errno;
     DbgTrace(dbg::kUnexpected,
              "[%s] shmget(%d, %zu, IPC_CREAT|IPC_EXCL|IPC_SHMEM_PERM) failed (err=%d)", __func__,
-             key, size, cause);
-    return ErhFail(err::kIpcShmemCreate, cause);
+             key, size, errno);
+    return ErhFail(err::kIpcShmemCreate, errno);
   }
   DbgTrace(dbg::kDetail, "Created shared memory: ShmHandle=%x ShmKey=%x BuffSize=%zu", id, key,
            size);
@@ -102,10 +101,9 @@ int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size) {
 
   const int id = AwaitSegment(key, size);
   if (id < 0) {
-    const int cause = errno;
     DbgTrace(dbg::kIpcFailure, "[%s] shmget(%d, %zu, IPC_SHMEM_PERM) failed (err=%d)", __func__,
-             key, size, cause);
-    return ErhFail(err::kIpcShmemAttach, cause);
+             key, size, errno);
+    return ErhFail(err::kIpcShmemAttach, errno);
   }
   return Attach(*entry, {.size = size, .id = id, .key = key}, address);
 }

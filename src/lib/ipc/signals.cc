@@ -43,6 +43,8 @@ void IgnoreSigPipe(SignalAction& found, Where caller = {}) {
 
 }  // namespace
 
+bool IpcShouldRestart() { return errno == EINTR && cmnDefine_ORACLE_SIGNALS; }
+
 void IpcIgnoreSigPipe() { IgnoreSigPipe(IpcOldSigPipeAction); }
 
 void IpcEnableSigPipe() { Restore(SIGPIPE, IpcOldSigPipeAction); }

@@ -4,6 +4,9 @@
 
 namespace zr4 {
 
+/// Whether the call that has just failed met a signal, in a process that wants such calls repeated.
+bool IpcShouldRestart();
+
 /// Ignores SIGPIPE, and gives back the disposition that was found then.
 void IpcIgnoreSigPipe();
 void IpcEnableSigPipe();

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
+#include <atomic>
+
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/ipc/listener.h"
@@ -37,6 +39,17 @@ TEST_F(Connections, AnInterruptedConnectIsAwaitedOnlyWhereTheProcessAsksForResta
   const Interruptions signals([&] { close(accept(listener.socket.get(), nullptr, nullptr)); });
   const int handle = IpcConnectToProcess("127.0.0.1", listener.port);
   EXPECT_EQ(IpcTestConnection(handle), 1);
+}
+
+TEST_F(Connections, SignalsDoNotKeepAConnectToADeafAddressGoingForEver) {
+  const TcpListener listener("127.0.0.1", 0, 0);
+  const Descriptor queued = Dial(listener.port);
+  HurryWaits(1000);
+  cmnDefine_ORACLE_SIGNALS = true;
+  const Interruptions signals;
+  EXPECT_EQ(IpcConnectToProcess("127.0.0.1", listener.port), -1);
+  EXPECT_EQ(ErhSysErrno(), ETIMEDOUT);
+  EXPECT_EQ(TakeError(), err::kIpcConnect);
 }
 
 TEST_F(Connections, ThereIsOneListenerAtATime) {
@@ -102,6 +115,27 @@ TEST_F(Connections, TheOrderlyCloseHearsThePeerOut) {
   EXPECT_EQ(IpcTestIpcHandle(line.handle), -1);
 }
 
+TEST_F(Connections, ASignalDoesNotCostASlowPeerOurLastPacket) {
+  cmnDefine_ORACLE_SIGNALS = true;
+  Line line;
+  // It fits our send buffer but not the peer's receive buffer.
+  const int room = 4 << 20;
+  setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+  const std::string last = Pattern(200'000);
+  ASSERT_EQ(ipc_sendDataEx(line.handle, last, kPatience), last.size());
+
+  std::atomic<bool> heard_out = false;
+  const Interruptions signals([&] {
+    line.Write(Packet("still busy"));
+    EXPECT_EQ(line.Read(4 + last.size()).size(), 4 + last.size());
+    line.far.Close();
+    heard_out = true;
+    heard_out.notify_one();
+  });
+  EXPECT_EQ(IpcShutdownAndCloseConnection(line.handle), 0);
+  heard_out.wait(false);
+}
+
 TEST_F(Connections, TheOrderlyCloseWaitsForASilentPeerAsConfigured) {
   HurryWaits(10000);
   const struct {
@@ -120,7 +154,7 @@ TEST_F(Connections, TheOrderlyCloseWaitsForASilentPeerAsConfigured) {
     EXPECT_EQ(IpcShutdownAndCloseConnection(line.handle), 0);
     EXPECT_EQ((ClockSteadyTime() - start) / 20s, waited / 20s) << flags;
     EXPECT_EQ(line.Read(1), "");
-    TakeError();
+    EXPECT_EQ(TakeError(), 0);
   }
 }
 

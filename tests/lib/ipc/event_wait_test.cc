@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include "lib/cmn/os/clock.h"
+#include "lib/cmn/process/hosting.h"
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/listener.h"
@@ -87,6 +89,18 @@ TEST_F(EventWait, OnOneHandleReadingComesBeforeWriting) {
   MakeReadable(line);
   EXPECT_EQ(IpcWaitForIpcEventOnHandleEx(line.handle, kPatience, kIpcReadableOrWritable), 0);
   EXPECT_EQ(IpcGetLastIpcEvent(), IPC_READ_EVENT);
+}
+
+TEST_F(EventWait, AStreamOfSignalsNeitherEndsAWaitNorKeepsItFromEnding) {
+  HurryWaits(1000);
+  cmnDefine_ORACLE_SIGNALS = true;
+  const Line silent;
+  const Interruptions signals;
+  const auto start = ClockSteadyTime();
+  EXPECT_EQ(IpcWaitForIpcEventOnHandle(silent.handle, 600s), -1);
+  EXPECT_EQ(IpcGetLastIpcEvent(), IPC_TIMEOUT_EVENT);
+  EXPECT_GE(ClockSteadyTime() - start, 600s);
+  EXPECT_LT(ClockSteadyTime() - start, 6000s);
 }
 
 TEST_F(EventWait, AHandleWithNothingToWaitOnFailsAtOnce) {
