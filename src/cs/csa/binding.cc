@@ -114,8 +114,9 @@ void MCsaUnbindAllServers(bool include_own) {
 
 int MCsaImpersonate(int server, const char* first, const char* second, const char* third,
                     const char* fourth, const char* fifth) {
-  if (CsaAsk(server, CsaRequest::kImpersonate, {first, second, third, fourth, fifth}) < 0)
+  if (CsaAsk(server, CsaRequest::kImpersonate, {first, second, third, fourth, fifth}) < 0) {
     return -1;
+  }
   CsaServer(server).rights = NumberOr<std::uint32_t>(CsaNextField());
   return 0;
 }

@@ -10,10 +10,9 @@ namespace zr4 {
 
 int HandleGlobals() {
   OwnedText options;
-  if (CsaQuery(kOwnCellServer, CsaRequest::kGlobalOptions, {}, CsaList::kGlobalOptions, options) <
-      0) {
-    return -1;
-  }
+  const int fetched =
+      CsaQuery(kOwnCellServer, CsaRequest::kGlobalOptions, {}, CsaList::kGlobalOptions, options);
+  if (fetched < 0) return -1;
 
   DbgTrace(dbg::kCsaMessages, "Global options:");
   StrMsg reader;

@@ -40,8 +40,9 @@ CsaServerEntry* WithUsers(int server, Where where = {}) {
   }
 
   OwnedText text;
-  if (MCsaGetSingleFile(server, single_file::kUserList, text, CsaGetMode::kForUpdate) < 0)
+  if (MCsaGetSingleFile(server, single_file::kUserList, text, CsaGetMode::kForUpdate) < 0) {
     return nullptr;
+  }
   DbgTrace(dbg::kCsaAdministration, "[%s] %s", where.function, text);
   entry.userList = UserPparseUserListBuffer(text.get());
   entry.userListKept = entry.userList != nullptr;
@@ -115,8 +116,9 @@ Owned<UserList>* user_find(Owned<UserList>& head, const char* name, const char* 
                            const char* host) {
   for (Owned<UserList>* link = &head; *link; link = &(*link)->next) {
     const UserList& user = **link;
-    if (user.name == View(name) && user.group == View(group) && user.host == View(host))
+    if (user.name == View(name) && user.group == View(group) && user.host == View(host)) {
       return link;
+    }
   }
   return nullptr;
 }

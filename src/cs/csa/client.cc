@@ -5,6 +5,7 @@
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
 #include "cs/csa/csa_trace_levels.h"
+#include "cs/csa/request_forms.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/host_info.h"
@@ -18,10 +19,7 @@ namespace {
 
 int StartTransport(CsaContext& client) {
   if (IpcIsInitialized()) return 0;
-  if (IpcInit() < 0) {
-    ErhPromoteErrorM(err::kCommunication);
-    return -1;
-  }
+  if (IpcInit() < 0) return CsaFailAs(err::kCommunication);
   client.startedTransport = true;
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "cs/csa/client.h"
 #include "cs/csa/csa_error_codes.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/diag/ignored_errors.h"
 #include "lib/cmn/process/host_info.h"
 #include "lib/ipc/connections.h"
 
@@ -47,9 +48,8 @@ const char* CsaOfficialName(const char* host) {
 }
 
 void CsaCloseQuietly(int connection) {
-  const bool was_clear = ErhErrno() == 0;
+  const IgnoredErrors ignored;
   IpcCloseConnection(connection);
-  if (was_clear && ErhErrno() != 0) ErhClearErrorM();
 }
 
 }  // namespace zr4

@@ -9,8 +9,7 @@ inline constexpr ErrorCode kTooManyEntries = 1000;  ///< The session or the serv
 inline constexpr ErrorCode kOutOfRange = kBadObjectType;
 inline constexpr ErrorCode kNotPermitted = 1002;
 inline constexpr ErrorCode kUnknownHandle = 1004;
-inline constexpr ErrorCode kNoSuchEntry =
-    1005;  ///< Also the cell server's word for a lost session.
+inline constexpr ErrorCode kNoSuchEntry = 1005;  ///< Also the word for a lost session.
 inline constexpr ErrorCode kWrongMessage = kBadEncoding;
 inline constexpr ErrorCode kCommunication = 1011;
 inline constexpr ErrorCode kEmptyMessage = kFileAccess;

@@ -20,8 +20,9 @@ int MCsaGetListForType(int server, const char* kind, const char* integration, Ow
   typed_name += " dummy";
   int group = 0;
   NameText item;
-  if (!CsaCheckServer(server) || CmnItemFromTname(group, item, kind, typed_name.c_str()) < 0)
+  if (!CsaCheckServer(server) || CmnItemFromTname(group, item, kind, typed_name.c_str()) < 0) {
     return -1;
+  }
   return MCsaGetGroupList(server, group, rows);
 }
 

@@ -135,8 +135,9 @@ int MCsaExportServer(const char* host) {
   if (!CsaCheckRunning() || !CheckSingleLine(host) || CheckMayLeave(View(host)) < 0) return -1;
 
   LineFile members = MemberFile();
-  if (members.Get(CsaGetMode::kForUpdate) < 0 || members.PutWithout(View(host), "\n\r") < 0)
+  if (members.Get(CsaGetMode::kForUpdate) < 0 || members.PutWithout(View(host), "\n\r") < 0) {
     return -1;
+  }
 
   DbgTrace(dbg::kDetail, "Removing server from client mom_server file!");
   const int former_member = MCsaBindServerEx(host);
@@ -186,16 +187,18 @@ int MCsaGetGroups(int server, OwnedText& rows) {
 
 int MCsaAddGroup(int server, const char* name) {
   LineFile groups(server, single_file::kGroups);
-  if (!CsaCheckRunning() || !CheckSingleLine(name) || groups.Get(CsaGetMode::kForUpdate) < 0)
+  if (!CsaCheckRunning() || !CheckSingleLine(name) || groups.Get(CsaGetMode::kForUpdate) < 0) {
     return -1;
+  }
   groups.Append(View(name));
   return groups.Put();
 }
 
 int MCsaRemoveGroup(int server, const char* name) {
   LineFile groups(server, single_file::kGroups);
-  if (!CsaCheckRunning() || !CheckSingleLine(name) || groups.Get(CsaGetMode::kForUpdate) < 0)
+  if (!CsaCheckRunning() || !CheckSingleLine(name) || groups.Get(CsaGetMode::kForUpdate) < 0) {
     return -1;
+  }
   return groups.PutWithout(View(name), "\n");
 }
 

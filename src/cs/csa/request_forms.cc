@@ -43,12 +43,22 @@ int Received(int count, Where where = {}) {
 
 int ConnectionOf(int server) { return CsaServer(server).ipcHandle; }
 
+/// Passes on the result of a step whose failure leaves an exchange half done. The line is hung up
+/// then, or the rest of this reply would pass for the reply to the next request.
+int OrHangUp(int server, int result) {
+  if (result < 0) CsaServer(server).Disconnect();
+  return result;
+}
+
+/// Records a reply that broke its form, and of which more may be on its way.
+int OutOfStep(int server, Where form = {}) { return OrHangUp(server, CsaBrokenReply(form)); }
+
 /// Reads the header of a MSG_RESULT, which marks the error that it carries.
 int Verdict() { return ErhUnpackMsgL(CsaMessage()) == 0 ? 0 : -1; }
 
 /// Judges the message that ends a query or an upload.
-int ClosingVerdict(Where form = {}) {
-  return StrParseStartL(CsaMessage()) == MSG_RESULT ? Verdict() : CsaBrokenReply(form);
+int ClosingVerdict(int server, Where form = {}) {
+  return StrParseStartL(CsaMessage()) == MSG_RESULT ? Verdict() : OutOfStep(server, form);
 }
 
 bool HasByteOrderMark(std::span<const char> bytes) {
@@ -100,14 +110,16 @@ StrMsg& CsaMessage() { return *CsaState().requestMessage; }
 
 const char* CsaNextField() { return StrParseNextL(CsaMessage()); }
 
-int SendMsg(int server) { return Sent(IpcSendStrMsgL(ConnectionOf(server), CsaMessage())); }
+int SendMsg(int server) {
+  return OrHangUp(server, Sent(IpcSendStrMsgL(ConnectionOf(server), CsaMessage())));
+}
 
 int ReceiveMsg(int server) {
-  return Received(IpcReceiveStrMsgL(ConnectionOf(server), CsaMessage()));
+  return OrHangUp(server, Received(IpcReceiveStrMsgL(ConnectionOf(server), CsaMessage())));
 }
 
 int SendData(int server, std::span<const char> bytes) {
-  return Sent(IpcSendData(ConnectionOf(server), bytes));
+  return OrHangUp(server, Sent(IpcSendData(ConnectionOf(server), bytes)));
 }
 
 int ReceiveData(int server, std::span<char> bytes, Where form) {
@@ -132,14 +144,14 @@ int SarQuery(int server, OwnedText& rows, CsaList list) {
   rows = nullptr;
   if (SendMsg(server) < 0 || ReceiveMsg(server) < 0) return -1;
   if (const int code = StrParseStartL(CsaMessage()); code != static_cast<int>(list)) {
-    const bool refused = code == MSG_RESULT && Verdict() < 0;
-    return refused ? -1 : CsaBrokenReply();
+    if (code != MSG_RESULT) return OutOfStep(server);
+    return Verdict() < 0 ? -1 : CsaBrokenReply();
   }
 
   OwnedText received = StrMsgDetachRBufL(CsaMessage());
   if (ReceiveMsg(server) < 0) return -1;
   if (ErhErrno() != 0) ErhClearErrorM();
-  if (ClosingVerdict() < 0) return -1;
+  if (ClosingVerdict(server) < 0) return -1;
   rows = std::move(received);
   return 0;
 }
@@ -154,9 +166,9 @@ int SarReceivebuf(int server, OwnedText& content, CsaTransfer mode) {
     if (code == MSG_RESULT) return Verdict() < 0 ? -1 : download.HandOver(content, mode);
     if (code != MSG_DATA) {
       DbgTrace(dbg::kCsaFailure, "MSG_DATA (MSG_RESULT) expected");
-      return CsaBrokenReply();
+      return OutOfStep(server);
     }
-    if (download.ReceiveChunk(server) < 0) break;
+    if (OrHangUp(server, download.ReceiveChunk(server)) < 0) break;
   }
   return -1;
 }
@@ -173,7 +185,7 @@ int SarSendbuf(int server, std::span<const char> content, CsaTransfer mode) {
     if (SendMsg(server) < 0 || (!content.empty() && SendData(server, chunk) < 0)) return -1;
   } while (!rest.empty());
 
-  return ReceiveMsg(server) < 0 ? -1 : ClosingVerdict();
+  return ReceiveMsg(server) < 0 ? -1 : ClosingVerdict(server);
 }
 
 int CsaBrokenReply(Where form) {

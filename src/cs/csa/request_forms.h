@@ -7,6 +7,8 @@
 //   upload    request, (MSG_DATA last size, packet)+ ->  <- MSG_RESULT
 //
 // A MSG_RESULT begins with the error header, and a refusal may come in place of rows or chunks.
+// An exchange that breaks off halfway closes the connection: further requests fail with
+// err::kCommunication until the server is bound again.
 #pragma once
 
 #include <span>

@@ -8,6 +8,7 @@
 #include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/requests.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/diag/ignored_errors.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/event_wait.h"
 #include "lib/ipc/packets.h"
@@ -29,7 +30,8 @@ int MCsaDisconnectSession(int session) {
   CsaContext& client = CsaState();
   CsaSessionEntry& entry = client.sessions[session];
   if (entry.disconnectFlag && client.disconnectHook != nullptr) client.disconnectHook(session);
-  if (IpcShutdownAndCloseConnection(session) < 0) ErhClearErrorM();
+  const IgnoredErrors ignored;
+  IpcShutdownAndCloseConnection(session);
   if (std::exchange(entry.inUse, false)) --client.sessionCount;
   return 0;
 }
@@ -61,8 +63,8 @@ int MCsaRead(int session, OwnedText& message) {
 int MCsaWrite(int session, const char* message) {
   const TracedCall traced;
   if (!CsaCheckSession(session)) return -1;
-  return IpcSendData(session, std::span(message, StrMsgTSize(message))) < 0 ? TransportFailure()
-                                                                            : 0;
+  const std::span bytes(message, StrMsgTSize(message));
+  return IpcSendData(session, bytes) < 0 ? TransportFailure() : 0;
 }
 
 int CsaIsMessage(int session) {

@@ -159,5 +159,33 @@ TEST_F(Forms, ABadReplyFailsTheRequestAndOnlyABrokenOneIsReported) {
   }
 }
 
+TEST_F(Forms, TheRestOfABrokenReplyNeverAnswersTheNextRequest) {
+  using standin::Encode;
+  const std::string rows = Encode({105, {"row"}});
+  const struct {
+    bool download;
+    Fields packets;
+  } cases[] = {
+      {true, {Encode(Chunk("3")), "ab"}},
+      {true, {Encode(Chunk("-1"))}},
+      {true, {rows}},
+      {true, {""}},
+      {false, {Encode({104, {"row"}})}},
+      {false, {rows, rows}},
+  };
+  for (const auto& [download, packets] : cases) {
+    SCOPED_TRACE(testing::PrintToString(packets));
+    line().Expect(kRequest);
+    for (const std::string& packet : packets) line().SendPacket(packet);
+    line().Send(Success());
+    EXPECT_EQ(download ? Download() : Query(), -1);
+    TakeError();
+
+    EXPECT_EQ(Ask(), -1);
+    EXPECT_EQ(TakeError(), 1011);
+    Rebind();
+  }
+}
+
 }  // namespace
 }  // namespace zr4::test
