@@ -35,7 +35,7 @@ DaObjAttr AttributesOf(const ZR4_Item& item) {
   };
 }
 
-/// Only the first name of an object that does not is reported.
+/// Of an object's names that are too long, only the first is reported.
 bool FitsCatalogue(BarSessionOpts& object, std::string_view name) {
   if (name.size() <= kMaxCataloguedName) return true;
 

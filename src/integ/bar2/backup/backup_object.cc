@@ -129,7 +129,7 @@ int OpenObject(BarContext& context, const ParsedOpts& session, const BarObjectOp
 int CloseStream(BarContext& context, int completion_code) {
   const auto check = [&completion_code](bool done, const char* step) {
     if (done) return;
-    DbgTrace(dbg::kIntegration, "[CloseStream] %s failed. Error: %s", step, ErhErrnoToText());
+    DbgTrace(dbg::kUnexpected, "[CloseStream] %s failed. Error: %s", step, ErhErrnoToText());
     completion_code = kObjectFailed;
   };
 

@@ -46,7 +46,7 @@ void ReportObstacle(const BarSessionOpts& object, const char* obstacle) {
 
 bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id) {
   if (item_id == object.itemSequence) return true;
-  DbgTrace(dbg::kIntegration, "[%s] Mismatched itemID: record=%u, session=%u", __func__, item_id,
+  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", __func__, item_id,
            object.itemSequence);
   return false;
 }
@@ -65,7 +65,7 @@ std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRec
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
     case DA_REC_END:
-      DbgTrace(dbg::kIntegration, "[%s] Unexpected record type %d", __func__, kind);
+      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", __func__, kind);
       return kind == DA_REC_END ? ItemPlace::kObjectEnd : ItemPlace::kFailed;
     default:
       DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", __func__, kind);

@@ -33,7 +33,7 @@ bool TakeExtendedAttributes(const DaExtAttrRecord& record, const ItemTarget& tar
   if (!wanted || record.header.kindVersion != DaExtAttrRecord::kVersion) return true;
 
   const std::span<const std::byte> data = DataOf(record);
-  if (!DbgRequire(dbg::kIntegration, data.size() <= target.extendedAttributes.size(),
+  if (!DbgRequire(dbg::kUnexpected, data.size() <= target.extendedAttributes.size(),
                   "the extended attributes fit their buffer")) {
     return false;
   }

@@ -1,0 +1,195 @@
+#include "integ/bar2/restore/restore_item.h"
+
+#include <functional>
+
+#include "restores.h"
+
+namespace zr4::test {
+namespace {
+
+using standin::PutNumber;
+using testing::ElementsAre;
+
+constexpr size_t kItemIdAt = 32;
+
+TEST(RestoreItem, ItemsComeBackInOrderUntilTheObjectEnds) {
+  Restores api({.blockSize = 4096});
+  const std::string data = SampleData(10000);
+  const std::string long_name(1500, 'n');
+  ZR4_Item file{.name = "file",
+                .secondWord = 8,
+                .type = FileType::kRegular,
+                .size = int64_t{5} << 32,
+                .owner = 70000,
+                .group = 80000,
+                .permissions = 0640,
+                .modificationTime = 1234};
+  ASSERT_EQ(api.StartObject(), bar::kOk);
+  api.BackUpItem(data, "skipped");
+  api.BackUpItem(data, long_name);
+  ASSERT_EQ(ZR4_StartItemBackup(nullptr, &file), bar::kOk);
+  ASSERT_EQ(ZR4_EndItemBackup(nullptr, 4), bar::kOk);
+  ASSERT_EQ(api.StartRestore(api.EndBackup()), bar::kOk);
+
+  int completion_code = -1;
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  EXPECT_EQ(ZR4_EndItemRestore(nullptr, &completion_code), bar::kOk);
+  EXPECT_EQ(completion_code, 0);
+
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  EXPECT_EQ(api.item.namePointer, long_name);
+  EXPECT_EQ(api.item.name, long_name.substr(0, 1023));
+  EXPECT_EQ(api.ReadAll(7), data);
+  EXPECT_EQ(api.ReadAll(), "");
+  EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), bar::kOk);
+
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  const auto fields = [](const ZR4_Item& i) {
+    return std::tuple(i.id, i.name.view(), i.secondWord, i.type, i.size, i.owner, i.group,
+                      i.permissions, i.modificationTime);
+  };
+  EXPECT_EQ(fields(api.item), fields(file));
+  EXPECT_EQ(api.ReadAll(), "");
+  EXPECT_EQ(ZR4_EndItemRestore(nullptr, &completion_code), bar::kOk);
+  EXPECT_EQ(completion_code, 4);
+
+  EXPECT_EQ(api.NextItem(), bar::kEndOfData);
+  EXPECT_EQ(api.NextItem(), bar::kEndOfData);
+}
+
+TEST(RestoreItem, ExtendedAttributesStayWithTheirItem) {
+  Restores api({.sessionOptions = kEncrypted});
+  ASSERT_EQ(api.StartObject(), bar::kOk);
+  for (const std::string extended : {"acl=1", "", "more than fits"}) {
+    ASSERT_EQ(api.StartItem("item", Bytes(extended)), bar::kOk);
+    ASSERT_EQ(ZR4_WriteItemData(nullptr, Bytes("data")), 4);
+    ASSERT_EQ(ZR4_EndItemBackup(nullptr, 0), bar::kOk);
+  }
+  ASSERT_EQ(api.StartRestore(api.EndBackup()), bar::kOk);
+
+  char buffer[8];
+  size_t size = 99;
+  const auto next = [&] {
+    return ZR4_StartItemRestoreEx(nullptr, nullptr, &api.item,
+                                  std::as_writable_bytes(std::span(buffer)), &size);
+  };
+  for (const std::string extended : {"acl=1", ""}) {
+    ASSERT_EQ(next(), bar::kOk);
+    EXPECT_EQ(std::string(buffer, size), extended);
+    EXPECT_EQ(api.ReadAll(), "data");
+    EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), bar::kOk);
+  }
+  EXPECT_EQ(next(), bar::kFailed);
+}
+
+TEST(RestoreItem, CallbackGoesOnStopsOrFails) {
+  Restores api({.blockSize = 4096});
+  const std::string data = SampleData(10000);
+  ASSERT_EQ(api.StartRestore(api.BackUp({data, data, data})), bar::kOk);
+
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  std::byte head[10];
+  ASSERT_EQ(ZR4_ReadItemData(nullptr, head), 10);
+  EXPECT_EQ(api.CollectAll(), data.substr(10));
+  EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), bar::kOk);
+
+  static int calls = 0;
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  EXPECT_EQ(ZR4_RestoreItemCB(nullptr, [](void*, int, void*) { return calls++; }), bar::kOk);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(api.ReadAll(), "");
+  EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), bar::kOk);
+
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  EXPECT_EQ(ZR4_RestoreItemCB(nullptr, [](void*, int, void*) { return -1; }), bar::kSystemFailure);
+}
+
+TEST(RestoreItem, ReadsWhatOtherAgentsWrite) {
+  Restores api;
+  const standin::Version version = api.BackUp({"data"});
+  Records records = RecordsOf(version.medium);
+  const auto as_kind = [](std::string record, DaRecordKind kind) {
+    PutNumber(record, standin::kRecordKindAt, kind);
+    return record;
+  };
+
+  // Each word holds its own offset. The name lies at an odd address.
+  std::string nt = as_kind(records[1], DA_REC_OBJ_NT_ATTR).substr(0, 109);
+  for (size_t at = 36; at < 96; at += 4) PutNumber(nt, at, at);
+  PutNumber(nt, 102, nt.size(), 2);
+  nt += std::string("C\0:\0\xE9\0\0\0", 8);
+  std::string empty_data = records[2].substr(0, 88);
+  PutNumber(empty_data, 44, 0, 2);
+  std::string error = as_kind(records[3], DA_REC_OBJ_ERR);
+  PutNumber(error, 36, 13);
+  api.Rewrite(version, {records[0], records[2], nt, as_kind(records[2], DA_REC_NULL), empty_data,
+                        as_kind(records[2], DA_REC_OBJ_OTHER_DATA), records[2], error, records[4]});
+
+  api.item.owner = 5;
+  ASSERT_EQ(api.StartRestore(version), bar::kOk);
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  const ZR4_Item& item = api.item;
+  EXPECT_EQ(item.name.view(), "C:é");
+  EXPECT_EQ(std::tuple(item.owner, item.permissions, item.type, item.secondWord),
+            std::tuple(0U, 40U, FileType{44}, 48));
+  EXPECT_THAT(item.ntTimes, ElementsAre(52, 56, 60, 64, 68, 72));
+  EXPECT_EQ(item.modificationTime, 76);
+  EXPECT_THAT((std::array{item.size, item.secondSize}), testing::Each(int64_t{88} << 32 | 84));
+
+  int error_code = 0;
+  EXPECT_EQ(api.CollectAll(), "data");
+  EXPECT_EQ(ZR4_EndItemRestore(nullptr, &error_code), bar::kOk);
+  EXPECT_EQ(error_code, 13);
+}
+
+TEST(RestoreItem, DamageIsNeverTakenForTheEndOfTheData) {
+  enum { kAttributes = 1, kFirstData, kSecondData, kItemEnd };
+  const struct {
+    const char* damage;
+    std::function<void(Records&)> apply;
+    int endResult;
+  } cases[] = {
+      {"data of another item", [](Records& r) { PutNumber(r[kSecondData], kItemIdAt, 4); },
+       bar::kOk},
+      {"end of another item", [](Records& r) { PutNumber(r[kItemEnd], kItemIdAt, 4); },
+       bar::kFailed},
+      {"next item too early", [](Records& r) { r[kItemEnd] = r[kAttributes]; }, bar::kFailed},
+      {"object ends too early", [](Records& r) { r.erase(r.begin() + kItemEnd); }, bar::kEndOfData},
+      {"data beyond its record", [](Records& r) { PutNumber(r[kSecondData], 56, 1, 2); },
+       kStreamBrokeOff},
+  };
+  Restores api({.blockSize = 4096});
+  const standin::Version version = api.BackUp({SampleData(5000)});
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.damage);
+    Records records = RecordsOf(version.medium);
+    ASSERT_THAT(KindsOf(records), ElementsAre(0, 1, 3, 3, 5, 6));
+    test.apply(records);
+    api.Rewrite(version, records);
+
+    for (const bool by_callback : {false, true}) {
+      ASSERT_EQ(api.StartRestore(version), bar::kOk);
+      ASSERT_EQ(api.NextItem(), bar::kOk);
+      EXPECT_EQ(by_callback ? api.CollectAll() : api.ReadAll(), std::nullopt);
+      EXPECT_EQ(api.ReadAll(), std::nullopt);
+      EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), test.endResult);
+      api.EndRestore();
+    }
+  }
+}
+
+TEST(RestoreItem, FailureBehindTheLastByteAskedForIsNotLost) {
+  Restores api;
+  const standin::Version version = api.BackUp({"data"});
+  Records records = RecordsOf(version.medium);
+  PutNumber(records[3], standin::kRecordKindAt, 99);
+  api.Rewrite(version, records);
+
+  ASSERT_EQ(api.StartRestore(version), bar::kOk);
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  std::byte all[4];
+  EXPECT_EQ(ZR4_ReadItemData(nullptr, all), bar::kFailed);
+}
+
+}  // namespace
+}  // namespace zr4::test
