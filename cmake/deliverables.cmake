@@ -22,3 +22,19 @@ function(install_deliverable target directory)
                         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/root${directory})
   install(TARGETS ${target} DESTINATION ${directory})
 endfunction()
+
+# add_vendor_library(<target> <clock>)
+#
+# The library that DB2 loads. It holds every floor whole, and its calls bind to its own symbols, so
+# that nothing in DB2's process can take their place.
+function(add_vendor_library target clock)
+  floors_from(floors libzr4db2)
+  list(TRANSFORM floors REPLACE ".+" "$<TARGET_OBJECTS:\\0>" OUTPUT_VARIABLE objects)
+  add_library(${target} SHARED ${objects})
+  target_link_libraries(${target} PRIVATE libzr4db2 ${clock})
+
+  set(exports ${PROJECT_SOURCE_DIR}/src/integ/db2/libzr4db2/exports.map)
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
+  target_link_options(${target} PRIVATE LINKER:-Bsymbolic,--version-script=${exports})
+  link_as_deliverable(${target})
+endfunction()

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/cmn/base/memory.h"
 #include "lib/cmn/os/os_trace.h"
 
 namespace zr4 {
@@ -14,11 +13,6 @@ constexpr const char* kSecretWords[] = {"PASS", "PWD", "SECRET", "KEY", "TOKEN",
 
 Text NameOf(std::string_view assignment) {
   return Text(assignment.substr(0, assignment.find('=')));
-}
-
-Text ForTrace(const char* assignment) {
-  const Text name = NameOf(assignment);
-  return EnvNamesSecret(name.c_str()) ? Formatted("%s=%s", name, kEnvNotShown) : assignment;
 }
 
 }  // namespace
@@ -43,15 +37,20 @@ int PutEnv(const char* assignment) {
   if ((equals != nullptr ? setenv(name.c_str(), equals + 1, 1) : unsetenv(name.c_str())) != 0) {
     const int cause = errno;
     return TraceFailure("PutEnv: putenv() failed, errcode=%d [env=%s]", cause,
-                        ForTrace(assignment));
+                        EnvForTrace(assignment));
   }
-  DbgTrace(dbg::kDetail, "ENV VARIABLE set: %s", ForTrace(assignment));
+  DbgTrace(dbg::kDetail, "ENV VARIABLE set: %s", EnvForTrace(assignment));
   return 0;
 }
 
 bool EnvNamesSecret(const char* name) {
   return std::ranges::any_of(
       kSecretWords, [name](const char* word) { return strcasestr(name, word) != nullptr; });
+}
+
+Text EnvForTrace(const char* assignment) {
+  const Text name = NameOf(assignment);
+  return EnvNamesSecret(name.c_str()) ? Formatted("%s=%s", name, kEnvNotShown) : assignment;
 }
 
 int UxCheckCluster() {

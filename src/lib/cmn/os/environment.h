@@ -1,6 +1,8 @@
 // The process's environment variables, and what the runtime concludes from them at its start.
 #pragma once
 
+#include "lib/cmn/base/memory.h"
+
 namespace zr4 {
 
 /// The value, or null.
@@ -11,6 +13,8 @@ int PutEnv(const char* assignment);
 /// Whether a variable's name hints at a secret. Traces then show kEnvNotShown for its value.
 bool EnvNamesSecret(const char* name);
 inline constexpr const char* kEnvNotShown = "(not shown)";
+/// "NAME=value" as a trace may show it.
+Text EnvForTrace(const char* assignment);
 
 /// Whether this process runs in a cluster.
 extern bool cmnClus;

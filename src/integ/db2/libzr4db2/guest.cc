@@ -1,0 +1,49 @@
+#include "integ/db2/libzr4db2/guest.h"
+
+#include "integ/bar2/context/lifecycle.h"
+#include "integ/db2/common_nodb2/instance_config.h"
+#include "lib/cmn/process/hosting.h"
+
+namespace zr4 {
+namespace {
+
+constexpr const char* kComponent = "DB2LIB";
+
+void LetAllocationFail() {}
+
+int TryExit() {
+  return Contained(bar::kSystemFailure, [] { return ZR4_Exit(nullptr); });
+}
+
+}  // namespace
+
+void BehaveAsGuest() {
+  cmnDefine_ORACLE8 = true;
+  cmnDefine_ORACLE_SIGNALS = true;
+  cmnDefine_NOATEXIT = true;
+  SafeMemHooks(LetAllocationFail, LetAllocationFail);
+}
+
+BarContext* StartIntegration(const char* instance) {
+  BarContext* context = nullptr;
+  const int result = Contained(bar::kSystemFailure, [&] {
+    return ZR4_Init(kDb2Integration, instance, kComponent, 0, context);
+  });
+  if (result >= 0) return context;
+
+  DbgTrace(dbg::kUnexpected, "ZR4_Init failed");
+  if (result != bar::kContextExists) EndIntegration();
+  return nullptr;
+}
+
+int EndIntegration() {
+  const int result = TryExit();
+  if (BarContext* refused = ZR4_GetContext()) {
+    // A call was cut short. A context that stayed would turn away every later stream.
+    refused->mode = BarMode::kIdle;
+    TryExit();
+  }
+  return result;
+}
+
+}  // namespace zr4

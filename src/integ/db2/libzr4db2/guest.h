@@ -1,0 +1,32 @@
+// What the library owes the process that has loaded it: that process goes on, and can run its next
+// stream, whatever happens in here.
+#pragma once
+
+#include "integ/bar2/context/api_call.h"
+#include "lib/cmn/diag/debug_log.h"
+
+namespace zr4 {
+
+/// Keeps the runtime from ending the process, from leaving it exit handlers, and from failing on
+/// its signals. Due before any other call into the runtime; it holds for the life of the process.
+void BehaveAsGuest();
+
+/// The step's result, or `failure` when it throws, as our containers do when memory runs out.
+template <typename Step>
+int Contained(int failure, Step step, Where where = {}) noexcept {
+  try {
+    return step();
+  } catch (...) {
+    DbgLog("[%s] Given up for lack of memory.", where.function);
+    return failure;
+  }
+}
+
+/// The process's new integration context. Null on failure, which leaves an open stream untouched.
+BarContext* StartIntegration(const char* instance);
+
+/// Releases the process's integration context, in whatever mode it has been left. 0, or the first
+/// failure of ZR4_Exit.
+int EndIntegration();
+
+}  // namespace zr4

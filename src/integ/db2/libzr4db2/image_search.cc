@@ -1,0 +1,44 @@
+#include "integ/db2/libzr4db2/image_search.h"
+
+#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/context/naming.h"
+#include "integ/bar2/query/counted_queries.h"
+#include "integ/db2/common_nodb2/instance_config.h"
+#include "lib/cmn/text/object_name.h"
+
+namespace zr4 {
+namespace {
+
+Search Conclude(const char* query, int result, int count, Where where = {}) {
+  if (result == bar::kOk) return count > 0 ? Search::kFound : Search::kAbsent;
+  DbgTrace(dbg::kUnexpected, "[%s] %s failed with the result = %d", where.function, query, result);
+  return Search::kFailed;
+}
+
+}  // namespace
+
+Search FindObjects(BarContext* context, const Text& prefix, Vector<ZR4_Object>& objects) {
+  int count = 0;
+  const int result =
+      ZR4_QueryObjectsPartName(context, OT_ZR4BAR, kDb2Integration, prefix.c_str(), count, objects);
+  return Conclude("ZR4_QueryObjectsPartName", result, count);
+}
+
+Search FindVersions(BarContext* context, const char* host, const ZR4_Object& object,
+                    Vector<ZR4_Version>& versions) {
+  ObjectNameText name;
+  if (StrToObjectName(OT_ZR4BAR, host, object.mountPoint.c_str(), kDb2Integration, name.buffer()) <
+      0) {
+    return Search::kFailed;
+  }
+
+  int count = 0;
+  const int result = ZR4_QueryObjectVersionsEx(context, name.c_str(), true, count, versions);
+  const Search search = Conclude("ZR4_QueryObjectVersionsEx", result, count);
+  if (search == Search::kAbsent) {
+    DbgTrace(dbg::kUnexpected, "[%s] No versions found for object %s", __func__, name);
+  }
+  return search;
+}
+
+}  // namespace zr4
