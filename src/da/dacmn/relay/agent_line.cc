@@ -6,8 +6,7 @@
 #include "da/dacmn/dacmn_messages.h"
 #include "da/dacmn/relay/relay_exit.h"
 #include "da/dacmn/relay/relay_trace.h"
-#include "lib/cmn/os/environment.h"
-#include "lib/cmn/text/numbers.h"
+#include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/locality.h"
@@ -54,7 +53,7 @@ void AgentLine::Close() {
 bool AgentLine::IsIdle() const { return IsOpen() && IpcCanSendAsync(MAHandle) == 1; }
 
 bool AgentLine::CarriesContents(const char* variable, const char* forced_trace) const {
-  const bool forced = NumberOr(GetEnv(variable)) != 0;
+  const bool forced = EnvGetBool(variable) != 0;
   if (forced) DbgTrace(dbg::kRelay, "%s", forced_trace);
   return forced || !onThisHost_;
 }

@@ -9,6 +9,7 @@
 #include "da/dacmn/shm_layout.h"
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/os/environment.h"
+#include "lib/cmn/text/numbers.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
 #include "lib/ipc/connections.h"
@@ -37,7 +38,7 @@ seconds RetryLimit() {
 
 /// A library that hangs up with nothing under way may have left its MSG_STOP for us to deliver.
 bool LibraryHasGivenUp(const BuffersUnderWay& state) {
-  return (state.unacked.any() || !NetEmptyID(state.dataQueue)) && IpcPipesHungUp(MaIpcHandle());
+  return state.AnyUnconfirmed() && IpcPipesHungUp(MaIpcHandle());
 }
 
 int ConnectAgain(const BuffersUnderWay& state) {
@@ -50,7 +51,7 @@ int ConnectAgain(const BuffersUnderWay& state) {
     elapsed = ClockSteadyTime() - start;
     ClockPause(kRetryPause);
   }
-  DbgTrace(dbg::kRelayReconnection,
+  DbgTrace(dbg::kReconnection,
            "Reconnect: Connect to process failed! Timeout interval for reconnecting elapsed!\n");
   return kIpcNoHandle;
 }
@@ -64,8 +65,7 @@ bool ReceiveGeometry(int handle, DaShmLayout& layout) {
   const int waited = WaitForMessage(handle, kIpcOwnMessage, kAnswerLimit);
   if (waited < 0) return false;
   if (const int code = CodeReceived(handle, waited); code != MSG_LISTEN) {
-    DbgTrace(dbg::kRelayReconnection, "Reconnect: Unexpected msg #%d. Should be MSG_LISTEN!\n",
-             code);
+    DbgTrace(dbg::kReconnection, "Reconnect: Unexpected msg #%d. Should be MSG_LISTEN!\n", code);
     return false;
   }
   if (!ReadAgentLayout(*IpcGetReceiveStrMsg(handle), layout)) return false;
@@ -81,8 +81,8 @@ int AskForCounts(int handle, Counts& counts) {
   const int waited = WaitForMessage(handle, kIpcOwnMessage, kAnswerLimit);
   if (waited < 0) return kReconnectAgain;
   if (const int code = CodeReceived(handle, waited); code != MSG_MA_BUFFER_STATE) {
-    DbgTrace(dbg::kRelayReconnection,
-             "Reconnect: Unexpected msg #%d. Should be MSG_MA_BUFFER_STATE\n", code);
+    DbgTrace(dbg::kReconnection, "Reconnect: Unexpected msg #%d. Should be MSG_MA_BUFFER_STATE\n",
+             code);
     return kReconnectGaveUp;
   }
   const int read = StrParseNNextL(*IpcGetReceiveStrMsg(handle), counts.blocks, counts.acks);
@@ -124,7 +124,7 @@ bool Resynchronise(BuffersUnderWay& state, Counts ours, Counts agents, int buffe
   const auto lead = [&](int of, int over) { return (of < over ? of + period : of) - over; };
   const int lost_blocks = lead(ours.blocks, agents.blocks);
   const int lost_acks = lead(agents.acks, ours.acks);
-  DbgTrace(dbg::kRelayReconnection,
+  DbgTrace(dbg::kReconnection,
            "Reconnect: blocks %d here, %d there, %d lost; ACKs %d here, %d there, %d lost\n",
            ours.blocks, agents.blocks, lost_blocks, ours.acks, agents.acks, lost_acks);
   if (lost_blocks > buffers || lost_acks < 0 || lost_acks > buffers) return false;
@@ -135,7 +135,7 @@ bool Resynchronise(BuffersUnderWay& state, Counts ours, Counts agents, int buffe
 
 int ReconnectDAMA(int& MAHandle, BuffersUnderWay& state, int& blockCount, int& ackCount,
                   int bufNum) {
-  DbgTrace(dbg::kRelayReconnection, "Reconnect: Closing old conection.\n");
+  DbgTrace(dbg::kReconnection, "Reconnect: Closing old conection.\n");
   ErhClearErrorM();
   IpcCloseConnection(MAHandle);
 
@@ -158,7 +158,7 @@ int ReconnectDAMA(int& MAHandle, BuffersUnderWay& state, int& blockCount, int& a
   blockCount = agents.blocks;
   ackCount = agents.acks;
 
-  DbgTrace(dbg::kRelayReconnection, "Reconnect: Reconnected successfully!\n");
+  DbgTrace(dbg::kReconnection, "Reconnect: Reconnected successfully!\n");
   ErhClearErrorM();
   Dacmn().netReconnected = true;
   return kReconnected;
@@ -166,13 +166,12 @@ int ReconnectDAMA(int& MAHandle, BuffersUnderWay& state, int& blockCount, int& a
 
 int WaitForMessage(int handle, IpcStore buffer, seconds timeout) {
   if (IpcWaitForIpcEventOnHandle(handle, timeout) < 0) {
-    DbgTrace(dbg::kRelayReconnection, "%s: no message within %ld seconds", __func__,
-             timeout.count());
+    DbgTrace(dbg::kReconnection, "%s: no message within %ld seconds", __func__, timeout.count());
     return -1;
   }
   const int length = ipc_receiveDataEx(handle, buffer, timeout);
   if (length > 0) return 1;
-  DbgTrace(dbg::kRelayReconnection, "%s: %s", __func__,
+  DbgTrace(dbg::kReconnection, "%s: %s", __func__,
            length == 0 ? "connection closed" : "read error");
   return length;
 }

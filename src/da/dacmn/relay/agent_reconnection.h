@@ -20,6 +20,7 @@ struct BuffersUnderWay {
 
   /// Whether the media agent can have stored the buffer, and has not said so yet.
   bool AwaitsAck(int id) const { return unacked[id] && id != halfSent; }
+  bool AnyUnconfirmed() const { return unacked.any() || !NetEmptyID(dataQueue); }
 };
 
 inline constexpr int kReconnected = 1;

@@ -131,6 +131,7 @@ void BackupRelay::OnLibraryMessage(int code, StrMsg& message) {
 // on a direct connection; the stop must never land in the middle of one.
 void BackupRelay::OnStop(const StrMsg& message) {
   DbgTrace(dbg::kRelay, "%s: BDA -> NET: MSG_STOP", relayRoutine);
+  HearLastWords();
   bool sound = agent_.Flush();
   while (sound && HasMoreToSend()) sound = SendStep() && agent_.Flush();
 
@@ -140,6 +141,8 @@ void BackupRelay::OnStop(const StrMsg& message) {
     DbgTrace(dbg::kRelay, "%s: NET -> BMA: error sending MSG_STOP", relayRoutine);
   }
   agent_.Close();
+  // Without a session manager, our answer is the library's only verdict.
+  if (buffers_.AnyUnconfirmed()) library_.Abort();
   library_.AcknowledgeStop();
 }
 
@@ -209,8 +212,8 @@ void BackupRelay::OnAgentLost() {
   Reconnect();
 }
 
-// A send can meet the break before we have read why the media agent left, or that it aborted and
-// will not be back.
+// A broken send, or the library's stop, can come before we have read that the media agent has
+// aborted, and why.
 void BackupRelay::HearLastWords() {
   const int handle = agent_.MAHandle;
   while (agent_.IsOpen() && IpcCanReceiveAsync(handle) == 0 &&

@@ -31,8 +31,10 @@ class LibraryLine {
   /// Posts a receive, unless one is pending.
   void Listen() const;
 
-  /// Have the next Serve send MSG_ABORT, or acknowledge the library's MSG_STOP.
-  void Abort() { abortState_ = Notice::kPending; }
+  /// Have the next Serve send MSG_ABORT, once, or acknowledge the library's MSG_STOP.
+  void Abort() {
+    if (abortState_ == Notice::kNone) abortState_ = Notice::kPending;
+  }
   void AcknowledgeStop() { stopState_ = Notice::kPending; }
   bool stopping() const { return stopState_ != Notice::kNone; }
 

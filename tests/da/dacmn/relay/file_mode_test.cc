@@ -1,0 +1,103 @@
+#include <sys/resource.h>
+
+#include "da/dacmn/dacmn_context.h"
+#include "da/dacmn/relay/relay_fixture.h"
+#include "da/dacmn/relay/relay_messages.h"
+#include "da/dacmn/relay/stream_file.h"
+
+namespace zr4::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::HasSubstr;
+using enum RelayStatus;
+
+constexpr size_t kBlock = 8192;
+
+class FileModeTest : public RelayTest {
+ protected:
+  static DaPathParams To(const char* file) { return {.maPort = kFileModePort, .outFile = file}; }
+
+  void ExpectFailure(RelayStatus status, int cause) {
+    EXPECT_EQ(AwaitRelay(), status);
+    EXPECT_THAT(Reports(), AllOf(Tell(msg::kStreamFileFailed), HasSubstr(strerror(cause))));
+    output_.reports.clear();
+  }
+
+  const std::string file_ = runtime_ / "stream";
+  const DaPathParams path_ = To(file_.c_str());
+};
+
+TEST_F(FileModeTest, BringsTheImageBack) {
+  const std::tuple<const char*, const char*, size_t> cases[] = {
+      {"1048576", "32", 1 << 20}, {"", "", kBlock}, {"8193", "1", kBlock + 1}};
+  for (const auto& [size, count, block] : cases) {
+    SCOPED_TRACE(size);
+    setenv("ZR4DABLOCKSIZE", size, 1);
+    setenv("ZR4DABLOCKSPERDA", count, 1);
+    const std::string image = Image(50 * kBlock);
+
+    ASSERT_TRUE(BackUp(path_, image)) << Reports();
+    EXPECT_EQ(AwaitRelay(), kStopped);
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms{0600});
+    EXPECT_EQ(fs::file_size(file_) % block, 0);
+    EXPECT_LT(fs::file_size(file_), image.size() + 2 * block);
+
+    EXPECT_TRUE(Restore(path_) == image);
+    EXPECT_EQ(AwaitRelay(), kStopped);
+    EXPECT_EQ(Reports(), "");
+  }
+}
+
+TEST_F(FileModeTest, SettingsOutOfRangeLeaveTheDefaults) {
+  for (const auto& [size, count] : {std::pair("8191", "0"), std::pair("1048577", "33")}) {
+    setenv("ZR4DABLOCKSIZE", size, 1);
+    setenv("ZR4DABLOCKSPERDA", count, 1);
+    EXPECT_EQ(FileLayout(StreamFile::Use::kWrite).size, 8 * kBlock);
+    EXPECT_EQ(FileLayout(StreamFile::Use::kRead).size, 32 * kBlock);
+  }
+}
+
+TEST_F(FileModeTest, ABlockThatIsNotWrittenFailsTheBackup) {
+  EXPECT_FALSE(BackUp(To((runtime_ / "missing/stream").c_str()), "data"));
+  ExpectFailure(kNotSetUp, ENOENT);
+
+  EXPECT_FALSE(BackUp(To("/dev/full"), "data"));
+  ExpectFailure(kFailed, ENOSPC);
+
+  // The last block is written in part.
+  rlimit usual = {};
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit tight = {2 * kBlock - 1, usual.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &tight);
+  const bool stored = BackUp(path_, Image(kBlock));
+  setrlimit(RLIMIT_FSIZE, &usual);
+  EXPECT_FALSE(stored);
+  ExpectFailure(kFailed, EFBIG);
+}
+
+TEST_F(FileModeTest, AFileWithoutItsEndFailsTheRestore) {
+  const std::string image = Image(40 * kBlock);
+  ASSERT_TRUE(BackUp(path_, image));
+  const std::string whole = ReadFile(file_);
+  const size_t last = whole.size() - kBlock;
+  const size_t end = last + standin::UsedPart(whole.substr(last)).size();
+
+  WriteFile(file_, whole.substr(0, end));
+  EXPECT_TRUE(Restore(path_) == image);
+  EXPECT_EQ(Reports(), "");
+
+  for (const size_t size : {end - 1, last + 10, last, 3 * kBlock + 500, kBlock, size_t{0}}) {
+    SCOPED_TRACE(size);
+    WriteFile(file_, whole.substr(0, size));
+    EXPECT_FALSE(Restore(path_));
+    ExpectFailure(kFailed, ENODATA);
+  }
+
+  EXPECT_FALSE(Restore(To(runtime_.path().c_str())));
+  ExpectFailure(kFailed, EISDIR);
+}
+
+}  // namespace
+}  // namespace zr4::test

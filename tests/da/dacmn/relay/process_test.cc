@@ -1,0 +1,165 @@
+// The relay as a fork of somebody else's process.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "da/dacmn/backup_buffers.h"
+#include "da/dacmn/dacmn_context.h"
+#include "da/dacmn/relay/relay_fixture.h"
+#include "da/dacmn/relay/relay_messages.h"
+#include "da/dacmn/restore_buffers.h"
+#include "lib/cmn/process/hosting.h"
+#include "lib/ipc/connections.h"
+#include "lib/ipc/packets.h"
+#include "lib/ipc/pipes.h"
+#include "support/scripted_peer.h"
+
+namespace zr4::test {
+namespace {
+
+using standin::Placement;
+using testing::HasSubstr;
+using enum RelayStatus;
+
+constexpr int kHostCodeRan = 99;
+
+void HostCode() { _exit(kHostCodeRan); }
+
+class ProcessTest : public RelayTest {
+ protected:
+  DaPathParams ToFile() const { return {.maPort = kFileModePort, .outFile = file_.c_str()}; }
+
+  /// Runs a library that never ends its stream in a process of its own, kills that once `ready`
+  /// returns, and waits for the orphan.
+  static RelayStatus KillLibrary(const std::function<void()>& library,
+                                 const std::function<void()>& ready) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t process = fork();
+    if (process == 0) {
+      library();
+      for (;;) pause();
+    }
+    ready();
+    kill(process, SIGKILL);
+    waitpid(process, nullptr, 0);
+
+    siginfo_t orphan = {};
+    waitid(P_ALL, 0, &orphan, WEXITED | WNOWAIT);
+    return AwaitRelay(orphan.si_pid);
+  }
+
+  const std::string file_ = runtime_ / "stream";
+};
+
+TEST_F(ProcessTest, AFailedForkLeavesNothingOpen) {
+  next_fork_error = EAGAIN;
+  EXPECT_FALSE(BmInit(ToFile()));
+  EXPECT_THAT(Reports(), AllOf(Tell(msg::kRelayForkFailed), HasSubstr(strerror(EAGAIN))));
+  EXPECT_EQ(IpcOpenPipes(), 0);
+  EXPECT_EQ(std::signal(SIGCHLD, SIG_DFL), SIG_IGN);
+}
+
+TEST_F(ProcessTest, TheRelayLeavesTheHostsOutputAndConnectionsAlone) {
+  ScriptedPeer manager;
+  manager.NextCall().ExpectPacket(std::string("still here")).ExpectClose();
+  const int connection = IpcConnectToProcess(manager.address(), manager.port());
+  const std::string log = runtime_ / "host.log";
+  std::FILE* buffered = std::fopen(log.c_str(), "w");
+  std::fputs("once", buffered);
+
+  ASSERT_TRUE(BackUp(ToFile(), "data"));
+  EXPECT_EQ(AwaitRelay(), kStopped);
+
+  std::fclose(buffered);
+  EXPECT_EQ(ReadFile(log), "once");
+  EXPECT_GT(IpcSendData(connection, std::string_view("still here")), 0);
+  IpcCloseConnection(connection);
+}
+
+TEST_F(ProcessTest, NoWayOfEndingRunsTheHostsCode) {
+  void (*const endings[])() = {
+      [] { CmnExitProcess(static_cast<int>(kFailed)); },
+      [] { SafeMemMallocHook(); },
+      [] { ErhAssertM("test", false); },
+      [] { throw std::bad_alloc(); },
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(&ending - endings);
+    if (fork() == 0) {
+      std::atexit(HostCode);
+      std::set_terminate(HostCode);
+      std::signal(SIGABRT, [](int) { HostCode(); });
+      [&]() noexcept {
+        PartFromHost(getppid());
+        ending();
+      }();
+      HostCode();
+    }
+    EXPECT_EQ(AwaitRelay(), kFailed);
+  }
+}
+
+TEST_F(ProcessTest, AKilledRelayFailsTheStreamAndLeavesNoSegment) {
+  std::signal(SIGTERM, [](int) { HostCode(); });
+  standin::Suite suite({.placement = Placement::kRemote});
+  const std::string image = Image(2 << 20);
+  const int version = suite.idb().Seed(standin::ObjectName("image"), image);
+
+  ASSERT_TRUE(BmInit(PathTo(suite.StartBackup())) && WriteData(image));
+  kill(last_child, SIGKILL);
+  EXPECT_FALSE(WriteData(image) && BmFlush());
+  EXPECT_FALSE(BmExit(false));
+  EXPECT_EQ(AwaitRelay(), KilledBy(SIGKILL));
+
+  ASSERT_TRUE(RbmInit(PathTo(suite.StartRestore(version))));
+  kill(last_child, SIGTERM);
+  EXPECT_FALSE(ReadData());
+  RbmExit(true);
+  EXPECT_EQ(AwaitRelay(), KilledBy(SIGTERM));
+}
+
+TEST_F(ProcessTest, AKilledLibraryEndsItsRelay) {
+  ScriptedPeer agent("127.0.0.2");
+  const DaPathParams path = {.maHost = agent.address(), .maPort = agent.port()};
+  const Message geometry = {MSG_LISTEN, {"0", "0", "0", "1024", "4", "4096", "0"}};
+  const auto opened = [&]() -> Script& {
+    return agent.NextCall().Send(geometry).Expect({MSG_OPEN, {"0"}});
+  };
+
+  for (const auto init : {BmInit, RbmInit}) {
+    EXPECT_EQ(KillLibrary([&] { init(path); }, [&] { opened().Await(); }), kFailed);
+  }
+
+  // These relays are waiting for the media agent alone.
+  const auto called = [&] {
+    agent.NextCall().Then([](auto&) { return testing::AssertionSuccess(); }).Await();
+  };
+  EXPECT_EQ(KillLibrary([&] { BmInit(path); }, called), KilledBy(SIGKILL));
+
+  DaSetReconnectPort(1);
+  const auto reconnecting = [&] {
+    opened().Reset();
+    called();
+  };
+  EXPECT_EQ(KillLibrary([&] { BmInit(path); }, reconnecting), KilledBy(SIGKILL));
+}
+
+TEST_F(ProcessTest, TheRelayTracesIntoAFileOfItsOwn) {
+  const std::string postfix = runtime_ / "relay.txt";
+  DaPathParams path = ToFile();
+  path.relay = {.appName = "DB2", .dbgRanges = "1-199", .dbgSession = postfix.c_str()};
+  ASSERT_TRUE(BackUp(path, "data"));
+  EXPECT_EQ(AwaitRelay(), kStopped);
+  EXPECT_THAT(runtime_.Trace(), AllOf(HasSubstr("PROGNAME: BDA-NET"), HasSubstr("ENDED PROPERLY")));
+}
+
+TEST_F(ProcessTest, AGarbledMessageFromTheLibraryCostsAConsoleLine) {
+  ASSERT_TRUE(BmInit(ToFile()));
+  IpcSendData(MaIpcHandle(), std::string_view("garbled"));
+  EXPECT_TRUE(BmExit(false));
+  EXPECT_THAT(output_.console, testing::ElementsAre("NET MSG format error\n"));
+}
+
+}  // namespace
+}  // namespace zr4::test
