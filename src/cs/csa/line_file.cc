@@ -4,6 +4,7 @@
 
 #include "cs/csa/csa_error_codes.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/trimming.h"
 
 namespace zr4 {
@@ -53,9 +54,7 @@ bool CheckSingleLine(const char* name, Where where) {
 }
 
 std::string_view TakeTrimmedPiece(std::string_view& rest, char separator) {
-  const std::string_view piece = rest.substr(0, rest.find(separator));
-  rest.remove_prefix(std::min(piece.size() + 1, rest.size()));
-  return Trimmed(piece);
+  return Trimmed(TakeThrough(rest, {&separator, 1}));
 }
 
 }  // namespace zr4

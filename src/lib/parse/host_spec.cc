@@ -6,6 +6,7 @@
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/tables/platforms.h"
 #include "lib/cmn/text/host_names.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/trimming.h"
 
 namespace zr4 {
@@ -26,37 +27,32 @@ struct AddressRange {
   }
 };
 
-bool Skip(std::string_view& text, char wanted) {
-  if (!text.starts_with(wanted)) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
 bool ReadNumber(std::string_view& text, int& value) {
   unsigned number = 0;
   const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
-  if (error != std::errc() || end - text.begin() > kMostDigits || number > kLargestPart)
+  if (error != std::errc() || end - text.begin() > kMostDigits || number > kLargestPart) {
     return false;
+  }
   text = {end, text.end()};
   value = static_cast<int>(number);
   return true;
 }
 
 bool ReadPart(std::string_view& text, int& low, int& high) {
-  if (Skip(text, '*')) {
+  if (TakeChar(text, '*')) {
     low = 0;
     high = kLargestPart;
     return true;
   }
   if (!ReadNumber(text, low)) return false;
   high = low;
-  return !Skip(text, '-') || (ReadNumber(text, high) && low < high);
+  return !TakeChar(text, '-') || (ReadNumber(text, high) && low < high);
 }
 
 std::optional<AddressRange> ReadRange(std::string_view text) {
   AddressRange range;
   for (std::size_t part = 0; part < range.low.size(); ++part) {
-    if (part > 0 && !Skip(text, '.')) return std::nullopt;
+    if (part > 0 && !TakeChar(text, '.')) return std::nullopt;
     if (!ReadPart(text, range.low[part], range.high[part])) return std::nullopt;
   }
   return text.empty() ? std::optional(range) : std::nullopt;
@@ -85,7 +81,7 @@ Vector<std::string_view> HostSpecEntries(std::string_view list) {
   do {
     entries.push_back(list.substr(0, list.find(kHostSeparator)));
     list.remove_prefix(entries.back().size());
-  } while (Skip(list, kHostSeparator));
+  } while (TakeChar(list, kHostSeparator));
   return entries;
 }
 

@@ -7,29 +7,23 @@
 #include "lib/cmn/os/whole_file.h"
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/text/host_names.h"
-#include "lib/cmn/text/trimming.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
 
 using Group = Vector<std::string_view>;
 
-/// Takes the front of the text, up to one of the characters or to its end.
-std::string_view TakeUntil(std::string_view& text, std::string_view ends) {
-  const std::string_view front = text.substr(0, text.find_first_of(ends));
-  text.remove_prefix(front.size());
-  return front;
-}
-
 Vector<Group> ReadGroups(std::string_view text) {
   Vector<Group> groups;
   bool inside = false;
-  while (!(text = TrimmedFront(text)).empty()) {
-    if (text.starts_with('{') || text.starts_with('}')) {
-      inside = text.starts_with('{');
-      if (inside) groups.emplace_back();
-      text.remove_prefix(1);
-    } else if (!inside || text.starts_with('#')) {
+  for (SkipSpaceAndComments(text); !text.empty(); SkipSpaceAndComments(text)) {
+    if (TakeChar(text, '{')) {
+      inside = true;
+      groups.emplace_back();
+    } else if (TakeChar(text, '}')) {
+      inside = false;
+    } else if (!inside) {
       TakeUntil(text, "\n");
     } else {
       const std::string_view name = TakeUntil(text, " \t\n\v\f\r{}#");

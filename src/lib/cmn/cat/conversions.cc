@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "lib/cmn/text/scanning.h"
+
 namespace zr4 {
 namespace {
 
@@ -28,28 +30,15 @@ bool OneOf(char c, std::string_view set) { return set.find(c) != std::string_vie
 
 char Front(std::string_view text) { return text.empty() ? '\0' : text.front(); }
 
-/// Takes from the front of `rest` the run of characters out of `set`.
-std::string_view Take(std::string_view& rest, std::string_view set) {
-  const std::string_view run = rest.substr(0, rest.find_first_not_of(set));
-  rest.remove_prefix(run.size());
-  return run;
-}
-
-bool Skip(std::string_view& rest, char c) {
-  if (!rest.starts_with(c)) return false;
-  rest.remove_prefix(1);
-  return true;
-}
-
 /// Reads the conversion with whose "%" `text` begins; `ordinal` is its place among the others.
 std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordinal,
                                          Dialect dialect) {
   std::string_view rest = text.substr(1);
-  const std::string_view digits = Take(rest, kDigits);
+  const std::string_view digits = TakeRun(rest, kDigits);
   std::size_t argument = 0;
   std::from_chars(digits.begin(), digits.end(), argument);
 
-  if (!Skip(rest, '$')) {
+  if (!TakeChar(rest, '$')) {
     if (dialect == Dialect::kPacked && !OneOf(Front(rest), kPackedStarts)) {
       if (digits.empty()) return std::nullopt;
       return Conversion{{text.begin(), rest.begin()}, argument, {}, 's'};
@@ -59,7 +48,7 @@ std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordi
   }
 
   const std::string_view style =
-      Take(rest, dialect == Dialect::kPacked ? kPackedStyle : kPrintfStyle);
+      TakeRun(rest, dialect == Dialect::kPacked ? kPackedStyle : kPrintfStyle);
   const char letter = Front(rest);
   if (rest.empty() || (dialect == Dialect::kPrintf && !OneOf(letter, kLetters))) {
     return std::nullopt;
@@ -70,11 +59,11 @@ std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordi
 /// A style without its size letters, if its parts are in printf's order and of modest size.
 std::optional<std::string_view> SoundStyle(std::string_view style) {
   std::string_view rest = style;
-  Take(rest, kFlags);
-  const std::string_view width = Take(rest, kDigits);
-  const std::string_view precision = Skip(rest, '.') ? Take(rest, kDigits) : "";
+  TakeRun(rest, kFlags);
+  const std::string_view width = TakeRun(rest, kDigits);
+  const std::string_view precision = TakeChar(rest, '.') ? TakeRun(rest, kDigits) : "";
   const std::string_view sound(style.begin(), rest.begin());
-  Take(rest, "l");
+  TakeRun(rest, "l");
   if (!rest.empty() || sound.size() > kMaxStyleLength) return std::nullopt;
   if (std::max(width.size(), precision.size()) > kMaxStyleDigits) return std::nullopt;
   return sound;
@@ -143,7 +132,7 @@ const Conversion* Conversions::For(std::size_t argument) const {
 }
 
 bool IsFloatFormat(std::string_view format) {
-  return Skip(format, '%') && SoundStyle(Take(format, kPrintfStyle)) && format.size() == 1 &&
+  return TakeChar(format, '%') && SoundStyle(TakeRun(format, kPrintfStyle)) && format.size() == 1 &&
          OneOf(format.front(), kFloatLetters);
 }
 

@@ -13,6 +13,7 @@
 #include "lib/cmn/text/console.h"
 #include "lib/cmn/text/message_codes.h"
 #include "lib/cmn/text/numbers.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/str_msg_global.h"
 #include "lib/cmn/text/time_text.h"
 
@@ -38,9 +39,7 @@ struct Message {
 
 std::string_view TakePiece(std::string_view& rest) {
   constexpr char kEnds[] = {'\0', kNestedNul};
-  const std::string_view piece = rest.substr(0, rest.find_first_of(kEnds, 0, std::size(kEnds)));
-  rest.remove_prefix(std::min(piece.size() + 1, rest.size()));
-  return piece;
+  return TakeThrough(rest, {kEnds, std::size(kEnds)});
 }
 
 Message Split(std::string_view bytes) {
@@ -69,10 +68,7 @@ void AppendUpTo(std::size_t limit, Text& text, std::string_view more) {
 /// Reads a number that stands behind the character `before`; 0 when the text has something else.
 int TakeNumber(std::string_view& rest, char before) {
   int number = 0;
-  if (rest.starts_with(before)) {
-    rest.remove_prefix(1);
-    ScanNumber(rest, number);
-  }
+  if (TakeChar(rest, before)) ScanNumber(rest, number);
   return number;
 }
 

@@ -9,11 +9,11 @@
 
 #include "lib/cmn/diag/trace_state.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 constexpr std::string_view kListSeparators = " \t,";
 
 constexpr int kNoPrefixBit = 0;
@@ -26,20 +26,10 @@ constexpr int kDefaultCircularKilobytes = 1024;
 
 // Each Take function removes what it finds from the start of `text`.
 
-void Skip(std::string_view& text, std::string_view characters) {
-  text.remove_prefix(std::min(text.find_first_not_of(characters), text.size()));
-}
-
-std::string_view TakeUpTo(std::string_view& text, std::string_view ends) {
-  const std::string_view taken = text.substr(0, text.find_first_of(ends));
-  text.remove_prefix(std::min(taken.size() + 1, text.size()));
-  return taken;
-}
-
 /// Empty at the end of the list.
 std::string_view TakeListItem(std::string_view& text) {
-  Skip(text, kListSeparators);
-  return TakeUpTo(text, kListSeparators);
+  TakeRun(text, kListSeparators);
+  return TakeThrough(text, kListSeparators);
 }
 
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
@@ -65,18 +55,18 @@ std::optional<int> NumberAfter(std::string_view text, std::string_view separator
 
 /// Takes a word, which may be quoted; empty when there is none.
 std::string_view tokget(std::string_view& text) {
-  Skip(text, kWhiteSpace);
+  SkipSpace(text);
   for (const std::string_view quote : {"\"", "'"}) {
-    if (TakePrefix(text, quote)) return TakeUpTo(text, quote);
+    if (TakePrefix(text, quote)) return TakeThrough(text, quote);
   }
-  return TakeUpTo(text, kWhiteSpace);
+  return TakeThrough(text, kSpaceChars);
 }
 
 /// A description may come in one pair of quotes as a whole.
 std::string_view Unwrapped(std::string_view description) {
   std::string_view rest = description;
   const std::string_view first = tokget(rest);
-  Skip(rest, kWhiteSpace);
+  SkipSpace(rest);
   return rest.empty() ? first : description;
 }
 

@@ -4,6 +4,7 @@
 
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/str_msg_parse.h"
 
 namespace zr4 {
@@ -34,10 +35,8 @@ bool ReadInteger(std::string_view text, int& value) {
 
 /// Empty unless the text begins with a quoted one.
 std::string_view BetweenQuotes(std::string_view text) {
-  text = TrimmedFront(text);
-  if (!text.starts_with('"')) return {};
-  text.remove_prefix(1);
-  return text.substr(0, std::min(text.find('"'), kLongestQuotedText));
+  SkipSpace(text);
+  return TakeChar(text, '"') ? TakeUntil(text, "\"").substr(0, kLongestQuotedText) : "";
 }
 
 /// The matches, or -1 when the value is invalid. Only a valid one reaches the variable.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 
@@ -72,19 +73,14 @@ bool AreRecentEnough(const CompatTable& table, const Component& first, const Com
 
 bool IsMediaAgent(std::string_view name) { return name.size() == 3 && name.ends_with("MA"); }
 
-std::string_view TakeField(std::string_view& version) {
-  const std::string_view field = version.substr(0, version.find('.'));
-  version.remove_prefix(std::min(field.size() + 1, version.size()));
-  return field;
-}
-
 }  // namespace
 
 int VersionCmp(const char* a, const char* b) {
   std::string_view rest_a = View(a);
   std::string_view rest_b = View(b);
   while (!rest_a.empty() && !rest_b.empty()) {
-    if (const int order = TakeField(rest_a).compare(TakeField(rest_b)); order != 0) return order;
+    const int order = TakeThrough(rest_a, ".").compare(TakeThrough(rest_b, "."));
+    if (order != 0) return order;
   }
   if (!rest_a.empty()) return -1;
   return rest_b.empty() ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/cmn/text/numbers.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
@@ -24,7 +25,7 @@ std::size_t ClosingQuote(std::string_view text, char quote) {
 }
 
 std::optional<std::string_view> TakeWord(std::string_view& rest) {
-  while (rest.starts_with(' ')) rest.remove_prefix(1);
+  TakeRun(rest, " ");
   const char quote = rest.starts_with('"') || rest.starts_with('\'') ? rest.front() : '\0';
   if (quote != '\0') rest.remove_prefix(1);
   if (rest.empty()) return std::nullopt;

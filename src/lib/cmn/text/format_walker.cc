@@ -7,6 +7,7 @@
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/ascii.h"
+#include "lib/cmn/text/numbers.h"
 
 namespace zr4 {
 namespace {
@@ -64,11 +65,7 @@ class Walker {
   }
 
  private:
-  bool Take(std::string_view text) {
-    if (!rest_.starts_with(text)) return false;
-    rest_.remove_prefix(text.size());
-    return true;
-  }
+  bool Take(std::string_view text) { return ScanLiteral(rest_, text); }
 
   char TakeCharacter() {
     const char taken = rest_.front();

@@ -75,8 +75,9 @@ int StrObjectNameToUserObjectName(std::span<char> out, const char* name) {
   HostName host;
   PathText mount;
   LabelText label;
-  if (StrFromObjectName(nullptr, host.buffer(), mount.buffer(), label.buffer(), name) < 0)
+  if (StrFromObjectName(nullptr, host.buffer(), mount.buffer(), label.buffer(), name) < 0) {
     return -1;
+  }
   FormatInto(out.data(), out.size(), "%s:%s \"%s\"", host, mount, label);
   return 0;
 }

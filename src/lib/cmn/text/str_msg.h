@@ -1,9 +1,10 @@
 // The object in which string messages are built, received and parsed.
 //
 //   StrMsg msg;
-//   StrMsgMakeL(msg, MSG_DATA, buffer_id, length);       // str_msg_build.h
-//   if (StrParseStartL(msg) == MSG_DATA) StrParseNNextL(msg, buffer_id, length);  //
-//   str_msg_parse.h
+//   StrMsgMakeL(msg, MSG_DATA, buffer_id, length);
+//   if (StrParseStartL(msg) == MSG_DATA) StrParseNNextL(msg, buffer_id, length);
+//
+// str_msg_build.h has the calls that build, str_msg_parse.h those that parse.
 //
 // A call fails with -1 or null and marks no error. The buffer is kept from message to message, so
 // a warm object allocates nothing.

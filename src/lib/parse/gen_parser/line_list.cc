@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/numbers.h"
 
 namespace zr4 {
 namespace {
@@ -41,12 +42,8 @@ ParserLine* MoveCursorTo(ParserList& list, auto is_wanted) {
 int TakeBase(std::string_view& digits) {
   constexpr int kBinary = 2;
   constexpr int kDecimal = 10;
-  constexpr int kHexadecimal = 16;
-  if (!digits.starts_with("0x") && !digits.starts_with("0X")) {
-    return digits.starts_with('0') ? kBinary : kDecimal;
-  }
-  digits.remove_prefix(View("0x").size());
-  return kHexadecimal;
+  if (ScanLiteral(digits, "0x") || ScanLiteral(digits, "0X")) return kHexadecimal;
+  return digits.starts_with('0') ? kBinary : kDecimal;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/utf16.h"
 #include "lib/parse/gen_parser/value_scramble.h"
 
@@ -27,13 +28,6 @@ int RowOfWord(const KeywordTable& table, std::string_view word) {
   return word.starts_with('-') ? PLKeywordIndex(table, word.substr(1)) : kNoKeyword;
 }
 
-/// Takes the front of the text, up to and with one of the characters, and gives it without.
-std::string_view TakeThrough(std::string_view& text, std::string_view ends) {
-  const std::string_view front = text.substr(0, text.find_first_of(ends));
-  text.remove_prefix(std::min(front.size() + 1, text.size()));
-  return front;
-}
-
 void AddWord(ParserNode& node, std::string_view word) {
   if (node.value) {
     node.value->append(" ").append(word);
@@ -45,8 +39,7 @@ void AddWord(ParserNode& node, std::string_view word) {
 ParserLine ReadLine(const KeywordTable& table, std::string_view text) {
   ParserLine line;
   while (!text.empty()) {
-    const bool quoted = text.starts_with('"');
-    if (quoted) text.remove_prefix(1);
+    const bool quoted = TakeChar(text, '"');
     const std::string_view token = TakeThrough(text, quoted ? "\"" : kBlanks);
     if (token.empty() && !quoted) continue;
 

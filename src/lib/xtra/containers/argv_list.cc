@@ -2,7 +2,7 @@
 
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/c_text.h"
-#include "lib/xtra/containers/scanning.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace dbg {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lib/xtra/containers/scanning.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 

@@ -1,7 +1,7 @@
 #include "lib/xtra/variant/ini_form.h"
 
 #include "lib/cmn/diag/trace.h"
-#include "lib/xtra/containers/scanning.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/xtra/variant/collections.h"
 #include "lib/xtra/variant/text_editing.h"
 #include "lib/xtra/variant/trace_levels.h"

@@ -4,7 +4,7 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/diag/trace.h"
-#include "lib/xtra/containers/scanning.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/xtra/encoding/escape.h"
 #include "lib/xtra/variant/secrets.h"
 #include "lib/xtra/variant/trace_levels.h"

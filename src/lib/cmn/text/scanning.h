@@ -1,4 +1,5 @@
-// Steps for reading a text from its front. Each moves `rest` past what it took.
+// Steps for reading a text from its front. Each moves `rest` past what it took. numbers.h has
+// those for numbers and literals.
 #pragma once
 
 #include <string_view>
@@ -21,6 +22,20 @@ constexpr std::string_view TakeUntil(std::string_view& rest, std::string_view en
   const std::string_view taken = rest.substr(0, rest.find_first_of(ends));
   rest.remove_prefix(taken.size());
   return taken;
+}
+
+/// The same, and drops the end that it met: one field of a separated list.
+constexpr std::string_view TakeThrough(std::string_view& rest, std::string_view ends) {
+  const std::string_view taken = TakeUntil(rest, ends);
+  if (!rest.empty()) rest.remove_prefix(1);
+  return taken;
+}
+
+/// Takes the run of these characters that comes next, which may be empty.
+constexpr std::string_view TakeRun(std::string_view& rest, std::string_view characters) {
+  const std::string_view run = rest.substr(0, rest.find_first_not_of(characters));
+  rest.remove_prefix(run.size());
+  return run;
 }
 
 constexpr void SkipSpace(std::string_view& rest) { rest = TrimmedFront(rest); }
