@@ -72,6 +72,8 @@ bool Store(const array_t& array, void* slot, const void* value) {
   return false;
 }
 
+void memswap(char* a, char* b, std::size_t size) { std::swap_ranges(a, a + size, b); }
+
 template <typename Predicate>
 void* FindElement(const array_t& array, Predicate matches) {
   for (int i = 0; i < array.count; ++i) {
@@ -186,7 +188,7 @@ void array_sort(array_t& array, ArrayCompare compare) {
 
 void array_reverse(array_t& array) {
   for (int low = 0, high = array.count - 1; low < high; ++low, --high) {
-    std::swap_ranges(Slot(array, low), Slot(array, low + 1), Slot(array, high));
+    memswap(Slot(array, low), Slot(array, high), SlotSize(array));
   }
 }
 

@@ -23,7 +23,13 @@ const CmnVar* array_at(const CmnVar& array, int index) {
   return index >= 0 && index < count ? &array.as.array.items[index] : nullptr;
 }
 
+bool array_next(VarIter& iterator) { return IterStep(iterator, iterator.var->as.array.count); }
+
 VarKey array_iterator_key(const VarIter& iterator) { return {iterator.index, nullptr}; }
+
+const CmnVar* array_iterator_value(const VarIter& iterator) {
+  return array_at(*iterator.var, iterator.index);
+}
 
 int array_cmp(const CmnVar& a, const CmnVar& b) {
   const int count = CmnVarLength(&a);
@@ -43,8 +49,10 @@ constexpr VarClass var_class_array = {
     .free = array_free,
     .copy = array_copy,
     .pack = array_pack,
+    .next = array_next,
     .at = array_at,
     .iteratorKey = array_iterator_key,
+    .iteratorValue = array_iterator_value,
     .compare = array_cmp,
 };
 
@@ -85,14 +93,15 @@ CmnVar* CmnVarAt(CmnVar* var, int index) {
 }
 
 bool IterNext(VarIter* iterator) {
-  if (std::exchange(iterator->started, true)) ++iterator->index;
-  return iterator->index < CmnVarLength(iterator->var);
+  return IsCollection(iterator->var) && iterator->var->varClass->next(*iterator);
 }
 
 VarKey IterKey(const VarIter* iterator) {
   return IsCollection(iterator->var) ? iterator->var->varClass->iteratorKey(*iterator) : VarKey();
 }
 
-const CmnVar* IterVal(const VarIter* iterator) { return CmnVarAt(iterator->var, iterator->index); }
+const CmnVar* IterVal(const VarIter* iterator) {
+  return IsCollection(iterator->var) ? iterator->var->varClass->iteratorValue(*iterator) : nullptr;
+}
 
 }  // namespace zr4

@@ -42,8 +42,14 @@ const CmnVar* list_at(const CmnVar& list, int index) {
   return entry != nullptr ? &entry->value : nullptr;
 }
 
+bool list_next(VarIter& iterator) { return IterStep(iterator, iterator.var->as.list.count); }
+
 VarKey list_iterator_key(const VarIter& iterator) {
   return {iterator.index, CmnVarKey(iterator.var, iterator.index)};
+}
+
+const CmnVar* list_iterator_value(const VarIter& iterator) {
+  return list_at(*iterator.var, iterator.index);
 }
 
 int list_cmp(const CmnVar& a, const CmnVar& b) {
@@ -77,8 +83,10 @@ constexpr VarClass var_class_list = {
     .free = list_free,
     .copy = list_copy,
     .pack = list_pack,
+    .next = list_next,
     .at = list_at,
     .iteratorKey = list_iterator_key,
+    .iteratorValue = list_iterator_value,
     .compare = list_cmp,
 };
 

@@ -1,9 +1,7 @@
 // Reading the text form. The text comes from the network: nothing in it is trusted.
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
 #include <optional>
 
+#include "lib/cmn/text/numbers.h"
 #include "lib/xtra/encoding/base64.h"
 #include "lib/xtra/encoding/escape.h"
 #include "lib/xtra/variant/collections.h"
@@ -38,7 +36,7 @@ class Parser {
       case token_string:
         return Unescaped(token_.text);
       case token_number:
-        return CmnVarInt64(Number());
+        return CmnVarInt64(Number<std::int64_t>());
       case token_range_begin:
         return Range();
       case token_array_begin:
@@ -88,9 +86,9 @@ class Parser {
 
   CmnVar Range() {
     if (!Read(kNumber)) return VarUndef;
-    const std::int32_t low = Bound();
+    const auto low = Number<std::int32_t>();
     if (!Read(kComma) || !Read(kNumber)) return VarUndef;
-    const std::int32_t high = Bound();
+    const auto high = Number<std::int32_t>();
     return Read(kRangeEnd) ? CmnVarRange(low, high) : VarUndef;
   }
 
@@ -100,12 +98,13 @@ class Parser {
     return CmnVarText(text ? text->c_str() : nullptr);
   }
 
-  // The conversion stops where the token does: at a byte that is no digit.
-  std::int64_t Number() const { return std::strtoll(token_.text.data(), nullptr, 10); }
-
-  std::int32_t Bound() const {
-    using Limits = std::numeric_limits<std::int32_t>;
-    return std::clamp<std::int64_t>(Number(), Limits::min(), Limits::max());
+  /// 0 for a token such as "-"; the nearest that fits for one beyond the type's range.
+  template <typename T>
+  T Number() const {
+    std::string_view digits = token_.text;
+    T number = 0;
+    ScanNumber(digits, number);
+    return number;
   }
 
   bool Read(const Expected& expected, Where where = {}) {

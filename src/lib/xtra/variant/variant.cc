@@ -1,9 +1,8 @@
 #include "lib/xtra/variant/variant.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/text/numbers.h"
 #include "lib/xtra/variant/classes.h"
 
 namespace zr4 {
@@ -77,7 +76,7 @@ std::int64_t CmnVarCastInt64(const CmnVar* var) {
     case VarKind::kInteger:
       return var->as.integer;
     case VarKind::kText:
-      return std::strtoll(View(var->as.text.chars).data(), nullptr, 10);
+      return NumberOr<std::int64_t>(var->as.text.chars);
     default:
       return 0;
   }
@@ -94,11 +93,7 @@ const char* CmnVarCastText(const CmnVar* var) {
   }
 }
 
-const char* afromi64(std::int64_t value) {
-  static constinit FixedText<sizeof "-9223372036854775808"> text;
-  text.Printf("%ld", value);
-  return text.c_str();
-}
+const char* afromi64(std::int64_t value) { return StrFromOFF_T64(value); }
 
 OwnedText CmnStrNDup(const char* text, std::size_t length) {
   OwnedText copy = CmnMemDup(nullptr, length + 1);

@@ -138,7 +138,7 @@ std::int64_t CmnVarCastInt64(const CmnVar* var);
 /// A text's characters (null when it has none), or afromi64 of an integer.
 const char* CmnVarCastText(const CmnVar* var);
 
-/// The value in decimal. Valid until the next call.
+/// The value in decimal. Valid until the next call of this, StrFromInt or their kin.
 const char* afromi64(std::int64_t value);
 
 /// At most `length` characters of the text, in a zero-filled buffer of `length` + 1 bytes.
