@@ -171,7 +171,8 @@ TEST(TextForm, WhateverIsReadFromNoiseCanBeWrittenAndReadAgain) {
 
 TEST(TextForm, NoTraceOrErrorTextShowsAPassword) {
   const test::Runtime runtime("1-199");
-  const CmnVar config = CmnVarUnpack("{User=bob Password=hunter2 Env=({DB_PWD=(hunter2)})}");
+  const CmnVar config =
+      CmnVarUnpack("{User=bob Password=hunter2 Env=({DB_PWD=(hunter2) Api_Token=hunter2})}");
   CmnVarDbgDump(10, &config);
   for (const char* broken : {"{a{ Password='hunter2';}", "{a='x;\nb='y';\nPassword='hunter2';}"}) {
     CmnVarUnpack(broken);

@@ -1,17 +1,12 @@
 #include "lib/xtra/variant/secrets.h"
 
-#include <algorithm>
-
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/os/environment.h"
 #include "lib/xtra/variant/collections.h"
 #include "lib/xtra/variant/text_form.h"
 
 namespace zr4 {
 namespace {
-
-constexpr std::string_view kSecretWords[] = {"pass", "pwd", "secret"};
-
-bool EqualsLowerCase(char any, char lower) { return any == lower || any == lower - 'a' + 'A'; }
 
 void HideSecrets(CmnVar& var) {
   for (int i = 0; i < CmnVarLength(&var); ++i) {
@@ -23,12 +18,8 @@ void HideSecrets(CmnVar& var) {
 
 }  // namespace
 
-bool MentionsSecret(std::string_view text) {
-  return std::ranges::any_of(kSecretWords, [text](std::string_view word) {
-    return std::search(text.begin(), text.end(), word.begin(), word.end(), EqualsLowerCase) !=
-           text.end();
-  });
-}
+// A configuration holds environment variables among its keys, so their rule serves for all.
+bool MentionsSecret(std::string_view text) { return EnvNamesSecret(Text(text).c_str()); }
 
 OwnedText CmnVarPackForTrace(const CmnVar* var) {
   CmnVar shown = CmnVarCopy(var);
