@@ -4,6 +4,7 @@
 
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/numbers.h"
 #include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/str_msg_parse.h"
 
@@ -22,13 +23,15 @@ const char* Marker(int matches, bool changed) {
 const char* Remark(int matches) { return matches < 0 ? "  <== invalid format" : ""; }
 
 bool ReadInteger(std::string_view text, int& value) {
-  constexpr std::string_view kHexPrefix = "0x";
-  constexpr int kHex = 16;
-  unsigned bits = 0;
-  if (text.starts_with(kHexPrefix) &&
-      std::from_chars(text.begin() + kHexPrefix.size(), text.end(), bits, kHex).ec == std::errc()) {
-    value = static_cast<int>(bits);
-    return true;
+  if (std::string_view digits = text; ScanLiteral(digits, "0x")) {
+    std::uint32_t bits = 0;
+    const std::errc error = std::from_chars(digits.begin(), digits.end(), bits, kHexadecimal).ec;
+    // As a decimal, a number with too many digits would pass for the 0 of its prefix.
+    if (error == std::errc::result_out_of_range) return false;
+    if (error == std::errc()) {
+      value = static_cast<int>(bits);
+      return true;
+    }
   }
   return ScanNumber(text, value);
 }

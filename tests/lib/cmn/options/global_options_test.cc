@@ -34,6 +34,7 @@ TEST_F(GlobalOptions, NumbersFollowTheirKindBoundsAndDefaults) {
   } cases[] = {
       {{"bindtimeout", "0x10"}, glBindTimeout, 16, 1},
       {{}, glBindTimeout, 15, 0},
+      {{"StrictSecurityFlags", "0x100000008"}, glStrictSecurityFlags, 8, 0},
       {{"BindTimeout", "0"}, glBindTimeout, 15, 0},
       {{"BindTimeout", "3601"}, glBindTimeout, 15, 0},
       {{"BindTimeout", "20", "BindTimeout", "30"}, glBindTimeout, 30, 2},
