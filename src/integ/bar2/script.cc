@@ -10,6 +10,7 @@
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/command_line.h"
 #include "lib/cmn/text/paths.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
@@ -20,14 +21,13 @@ struct Command {
 };
 
 Command Split(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
-  const bool quoted = text.starts_with('\'');
-  if (quoted) text.remove_prefix(1);
-  const std::size_t end = text.find(quoted ? '\'' : ' ');
+  TakeRun(text, " \t");
+  const bool quoted = TakeChar(text, '\'');
+  const Text name(TakeThrough(text, quoted ? "'" : " "));
 
   Command command;
-  PathConcat(command.path.buffer(), cmnKivBin.c_str(), Text(text.substr(0, end)).c_str());
-  if (end != std::string_view::npos) command.arguments = text.substr(end + 1);
+  PathConcat(command.path.buffer(), cmnKivBin.c_str(), name.c_str());
+  command.arguments = text;
   return command;
 }
 

@@ -6,6 +6,7 @@
 
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/trimming.h"
 #include "lib/ipc/trace_levels.h"
 
@@ -38,14 +39,6 @@ bool ReadRange(const char* text, const char* context, int& first, int& last) {
   return true;
 }
 
-/// Takes the next entry off the list, without its leading white space.
-Text TakeEntry(std::string_view& list) {
-  const std::size_t end = std::min(list.find_first_of(";,"), list.size());
-  const std::string_view entry = list.substr(0, end);
-  list.remove_prefix(std::min(end + 1, list.size()));
-  return Text(TrimmedFront(entry));
-}
-
 /// Later entries override earlier ones, but none for a part of the name overrides an exact one.
 int RangeOfThisProgram(std::string_view list, int& first, int& last) {
   NameText program;
@@ -54,7 +47,7 @@ int RangeOfThisProgram(std::string_view list, int& first, int& last) {
   int result = kNone;
   bool named_exactly = false;
   while (!list.empty()) {
-    const Text entry = TakeEntry(list);
+    const Text entry(TrimmedFront(TakeThrough(list, ";,")));
     if (entry.empty()) continue;
     const std::size_t colon = entry.find(':');
     if (colon == 0 || colon == Text::npos) {

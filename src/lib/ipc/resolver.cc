@@ -10,6 +10,7 @@
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/text/ascii.h"
 #include "lib/cmn/text/env_readers.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/trace_levels.h"
 
@@ -37,12 +38,6 @@ struct OverrideEntry {
 };
 constinit OverrideEntry override_entry;
 
-std::string_view TakeField(std::string_view& list) {
-  const std::string_view field = list.substr(0, list.find(':'));
-  list.remove_prefix(std::min(field.size() + 1, list.size()));
-  return field;
-}
-
 void MarkUnresolved(const char* name, int code, Where lookup = {}) {
   ErhFail(code, 0, ErhLevel::kMinor, lookup);
   ErhSetSysErrorStr(Ipc_h_errno_to_text(code));
@@ -58,8 +53,8 @@ bool IpcGetHostFromEnv(const char* name) {
   std::erase_if(overrides, IsSpace);
 
   for (std::string_view rest = overrides; rest.find(':') != std::string_view::npos;) {
-    const std::string_view host = TakeField(rest);
-    const std::string_view address = TakeField(rest);
+    const std::string_view host = TakeThrough(rest, ":");
+    const std::string_view address = TakeThrough(rest, ":");
     if (name == nullptr || host != name) continue;
     override_entry.Fill(host, Text(address).c_str());
     return true;
