@@ -122,6 +122,20 @@ TEST(VariantArray, IsIndexedFromBothEndsFilledUpAndSorted) {
   EXPECT_EQ(OneLine(array), "(10,20,30,,,'x')");
 }
 
+TEST(VariantArray, IsWalkedByIndexWhereOtherKindsEndAtOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"(a,b,c)", "0a1b2c"}, {"()", ""}, {"7", ""}, {"text", ""}, {"", ""}};
+  for (const auto& [text, expected] : cases) {
+    const CmnVar var = CmnVarUnpack(text);
+    std::string walked;
+    VarIter it = IterNew(&var);
+    while (IterNext(&it))
+      walked += std::to_string(IterKey(&it).index) + CmnVarCastText(IterVal(&it));
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(IterVal(&it), nullptr) << text;
+  }
+}
+
 TEST(VariantList, KeepsRepeatedKeysAndFillsAGapWithItsLastEntry) {
   CmnVar list = CmnVarUnpack("{Name=a name=b x=1 y=2}");
   CmnVarSet(&list, "NAME", CmnVarText("c"));
