@@ -12,9 +12,10 @@ const char* ZR4_ObjectnameEx(int type, const char* host, const char* name, const
   BarContext* context = ZR4_GetContext();
   if (context == nullptr) return nullptr;
   // An argument may point into the previous result.
-  ObjectNameText made;
-  StrToObjectName(type, View(host).empty() ? cmnHostname.c_str() : host, OrEmpty(name),
-                  label != nullptr ? label : context->appType.c_str(), made.buffer());
+  BarObjectName made;
+  if (View(host).empty()) host = cmnHostname.c_str();
+  if (label == nullptr) label = context->appType.c_str();
+  if (StrToObjectName(type, host, OrEmpty(name), label, made.buffer()) < 0) made.clear();
   context->objectNameScratch = made;
   return context->objectNameScratch.c_str();
 }

@@ -12,7 +12,8 @@ namespace zr4 {
 struct ZR4_Item;
 
 /// An empty host stands for this one, and a null label for the application type. The result is the
-/// context's, valid until the next call of either; null without a context.
+/// context's, valid until the next call of either; null without a context. A name that is too long
+/// comes out empty, which starts no object: cut short, it would be stored and never found again.
 const char* ZR4_ObjectnameEx(int type, const char* host, const char* name, const char* label);
 const char* ZR4_Objectname(const char* name, const char* host);
 

@@ -14,6 +14,10 @@ TEST(Naming, AnObjectIsOfThisHostAndApplicationUnlessOthersAreNamed) {
   const test::Integration api;
   EXPECT_EQ(ZR4_Objectname("image", ""), "05 " + std::string(cmnHostname) + ":image // DB2");
   EXPECT_STREQ(ZR4_ObjectnameEx(2, "far", "/data", "label"), "02 far:/data // label");
+
+  const std::string longest(BarObjectName::kCapacity - std::strlen("05 h: // DB2"), 'n');
+  EXPECT_EQ(ZR4_Objectname(longest.c_str(), "h"), "05 h:" + longest + " // DB2");
+  EXPECT_STREQ(ZR4_Objectname(longest.c_str(), "hh"), "");
 }
 
 TEST(Naming, BackupTypesAndTrees) {
