@@ -9,6 +9,7 @@
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/connection.h"
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/ipc_error_codes.h"
@@ -54,6 +55,8 @@ int ZR4_StartQueries(BarContext* context) {
     return bar::kOk;
   }
   if (const int result = ZR4_InitCsa(); result != 0) return call.Finish(result);
+  // Also after a failure: a client whose connection has broken would fail every further attempt.
+  const Deferred leave_cell_server([] { CsaExit(); });
 
   StrMsg options;
   StrMsgMakeL(options, MSG_OPTIONS);
@@ -66,7 +69,6 @@ int ZR4_StartQueries(BarContext* context) {
     return call.Finish(bar::kFailed);
   }
   call->dbsmHandle = handle;
-  CsaExit();
   DbgTrace(dbg::kQueries, "[%s] dbCsaHandle=%d", __func__, handle);
   return bar::kOk;
 }

@@ -240,5 +240,19 @@ TEST_F(Queries, ARefusedSessionIsReported) {
   EXPECT_THAT(output.reports, ElementsAre(HasSubstr("Cannot open a session with the object")));
 }
 
+TEST_F(Queries, AStartThatLostTheCellServerCanBeRepeated) {
+  suite.Change([](standin::Settings& settings) {
+    settings.onReceive = [](Peer, const Message& message) {
+      const bool drop = message.code == standin::code::kStartSession;
+      return drop ? std::optional(Answer{{standin::code::kDropLine}}) : std::nullopt;
+    };
+  });
+  CsaExit();  // The change holds for new connections only.
+  ASSERT_EQ(ZR4_StartQueries(context), bar::kFailed);
+
+  suite.Change([](standin::Settings& settings) { settings.onReceive = nullptr; });
+  EXPECT_EQ(ZR4_StartQueries(context), bar::kOk);
+}
+
 }  // namespace
 }  // namespace zr4
