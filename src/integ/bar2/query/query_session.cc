@@ -63,7 +63,7 @@ int ZR4_StartQueries(BarContext* context) {
   const int handle =
       MCsaStartSession(kOwnCellServer, SessionType::kDatabase, StrMsgGetBufL(options));
   if (handle < 0) {
-    DbgTrace(dbg::kQueries, "[%s] CsaStartSession (DBSM) failed. Error: %s", __func__,
+    DbgTrace(dbg::kUnexpected, "[%s] CsaStartSession (DBSM) failed. Error: %s", __func__,
              ErhErrnoToText());
     ErhTell(ErhLevel::kMinor, msg::kCannotOpenQuerySession, ErhErrnoToText());
     return call.Finish(bar::kFailed);
@@ -161,7 +161,7 @@ void ZR4_QueryClose(BarContext* context) {
   call->queryInfo = {};
   if (!query_close(call->query) && call->dbsmHandle != kIpcNoHandle) {
     // No orderly close: that would wait for a peer which has just shown itself unreliable.
-    DbgTrace(dbg::kQueries, "[%s] The query broke off. Disconnecting DBSM.", __func__);
+    DbgTrace(dbg::kUnexpected, "[%s] The query broke off. Disconnecting DBSM.", __func__);
     IpcCloseConnection(std::exchange(call->dbsmHandle, kIpcNoHandle));
   }
 }

@@ -22,7 +22,7 @@ constexpr Right kRestoreRights[] = {{0x80000, "see private objects"}, {0x20, "st
 bool MayRestore(std::uint32_t acl) {
   for (const Right& right : kRestoreRights) {
     if ((acl & right.bit) != 0) continue;
-    DbgTrace(dbg::kIntegration,
+    DbgTrace(dbg::kUnexpected,
              "[%s] User (%s.%s@%s) does not have permissions to %s (aclInfo: %d).", __func__,
              cmnEun, cmnEgn, cmnHostname, right.allows, acl);
     ErhTell(ErhLevel::kMajor, msg::kNoRightToRestore, cmnEun, cmnEgn, cmnHostname);

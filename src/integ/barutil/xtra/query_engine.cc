@@ -43,9 +43,11 @@ void TakeResult(QueryState& query) {
   query.phase = QueryPhase::kIdle;
   query.resultDue = false;
   const ErrorCode code = ErhUnpackMsgL(query.reader);
-  DbgTrace(dbg::kQueries, "[%s] Got MSG_RESULT. Errno=%d", __func__, code);
+  const bool nothing_more = code == err::kIdbNothingFound || code == err::kIdbNoMoreRows;
+  DbgTrace(code == 0 || nothing_more ? dbg::kQueries : dbg::kUnexpected,
+           "[%s] Got MSG_RESULT. Errno=%d", __func__, code);
 
-  if (code == err::kIdbNothingFound || code == err::kIdbNoMoreRows) {
+  if (nothing_more) {
     ErhClearErrorM();
   } else if (code > 0) {
     query.status = QueryStatus::kRefused;
@@ -63,7 +65,7 @@ void Receive(QueryState& query) {
   query.reader = {};
   query.received.reset();
   if (query_io.read(query.handle, query.received) < 0) {
-    DbgTrace(dbg::kQueries, "[%s] Read error '%s'", __func__, ErhErrnoToText());
+    DbgTrace(dbg::kUnexpected, "[%s] Read error '%s'", __func__, ErhErrnoToText());
     Fail(query, QueryStatus::kNotReceived, err::kCommunication);
     return;
   }
@@ -75,10 +77,10 @@ void Receive(QueryState& query) {
   } else if (query.messageId == MSG_RESULT) {
     TakeResult(query);
   } else if (query.messageId == -1) {
-    DbgTrace(dbg::kQueries, "StrParseStart failed");
+    DbgTrace(dbg::kUnexpected, "StrParseStart failed");
     Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
   } else if (query.strict) {
-    DbgTrace(dbg::kQueries, "[%s] Unexpected message ID=%d", __func__, query.messageId);
+    DbgTrace(dbg::kUnexpected, "[%s] Unexpected message ID=%d", __func__, query.messageId);
     Fail(query, QueryStatus::kUnexpectedMessage, err::kWrongMessage);
   } else {
     DbgTrace(dbg::kQueries, "[%s] Ignoring unexpected message ID=%d", __func__, query.messageId);
@@ -110,7 +112,7 @@ bool query_opent(QueryState& query, int handle, const char* message) {
 
   query.resultDue = true;  // Even a write that fails may have delivered a part.
   if (query_io.write(handle, message) < 0) {
-    DbgTrace(dbg::kQueries, "[%s] Write error '%s'", __func__, ErhErrnoToText());
+    DbgTrace(dbg::kUnexpected, "[%s] Write error '%s'", __func__, ErhErrnoToText());
     return Fail(query, QueryStatus::kNotSent, err::kCommunication);
   }
   query.fields.resize(std::max(query.description->rowFields, query.description->finalFields));

@@ -78,6 +78,7 @@ TEST(BackupObject, CallsOutOfOrderAndBadArgumentsChangeNothing) {
 TEST(BackupObject, NeedsOneOfTwoRights) {
   Objects api({.rights = ~3U});
   EXPECT_EQ(ZR4_StartBackup(api.context, "nightly"), bar::kNoRight);
+  EXPECT_THAT(api.DebugLog(), testing::HasSubstr("does not have permissions to start backup"));
   for (const uint32_t right : {1U, 2U}) {
     api.context->acl = right;
     EXPECT_EQ(ZR4_StartBackup(api.context, "nightly"), bar::kOk);

@@ -238,6 +238,7 @@ TEST_F(Queries, ARefusedSessionIsReported) {
   EXPECT_EQ(ZR4_StartQueries(context), bar::kFailed);
   EXPECT_EQ(ZR4_GetQueryHandle(context), -1);
   EXPECT_THAT(output.reports, ElementsAre(HasSubstr("Cannot open a session with the object")));
+  EXPECT_THAT(integration.DebugLog(), HasSubstr("CsaStartSession (DBSM) failed"));
 }
 
 TEST_F(Queries, AStartThatLostTheCellServerCanBeRepeated) {
