@@ -9,7 +9,6 @@
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/codec_setup.h"
-#include "integ/bar2/query/item.h"
 #include "lib/cmn/diag/report.h"
 
 namespace zr4 {
@@ -136,10 +135,8 @@ int ZR4_EndItemBackup(BarContext* context, int completion_code) {
   return call.Finish(WriteItemEnd(*call, completion_code) ? bar::kOk : bar::kFailed);
 }
 
-int ZR4_BackupEmptyItem(BarContext* context, const char* name, int type) {
-  ZR4_Item item;
-  item.namePointer = name;
-  item.type = static_cast<FileType>(type);
+int ZR4_BackupEmptyItem(BarContext* context, const char* name, FileType type) {
+  ZR4_Item item{.namePointer = name, .type = type};
   const int result = ZR4_StartItemBackup(context, &item);
   return result < 0 ? result : ZR4_EndItemBackup(context, 0);
 }

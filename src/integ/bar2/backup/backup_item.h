@@ -7,10 +7,9 @@
 
 #include "integ/bar2/context/bar_context.h"
 #include "integ/bar2/context/results.h"
+#include "integ/bar2/query/item.h"
 
 namespace zr4 {
-
-struct ZR4_Item;
 
 inline constexpr std::size_t kMaxExtAttrSize = 1024;
 
@@ -25,7 +24,7 @@ int ZR4_StartItemBackup(BarContext* context, ZR4_Item* item,
 /// Commits the data that is still pending. The item is over whatever the result.
 int ZR4_EndItemBackup(BarContext* context, int completion_code);
 
-int ZR4_BackupEmptyItem(BarContext* context, const char* name, int type);
+int ZR4_BackupEmptyItem(BarContext* context, const char* name, FileType type);
 
 /// The attribute record and, in an encrypted object, the record that leads to the item's key.
 int ZR4_WriteObjAttr(BarContext* context, ZR4_Item& item, Cataloguing cataloguing);

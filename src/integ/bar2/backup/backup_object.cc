@@ -18,6 +18,7 @@
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/runtime.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
@@ -69,8 +70,8 @@ int StartCodecs(BarContext& context, const ParsedOpts& options) {
 bool ConnectStream(BarContext& context, const ParsedOpts& session, const BarObjectOptions& own) {
   DaPathParams params = PathParamsOf(context, session);
   params.smReportBuffer = context.smReportBuffer;
-  params.mapLibName = View(own.mapLibName).data();
-  params.mapShmName = View(own.mapShmName).data();
+  params.mapLibName = OrEmpty(own.mapLibName);
+  params.mapShmName = OrEmpty(own.mapShmName);
   params.mirror = &session.mirror;
   if (!BmInit(params)) {
     TracePathFailure("BmInit", params);
@@ -95,7 +96,7 @@ bool WriteStart(const BarContext& context, const ParsedOpts& session, const Text
       .protectionValue = session.protValue,
       .objectName = session.longObjName.c_str(),
       .description = description.c_str(),
-      .appName = "ZR4BAR",
+      .appName = kBarProgram,
       .appDescription = ZR4_Global.version.c_str(),
   };
   if (RmWriteStart(start)) return true;
@@ -129,7 +130,8 @@ int OpenObject(BarContext& context, const ParsedOpts& session, const BarObjectOp
 int CloseStream(BarContext& context, int completion_code) {
   const auto check = [&completion_code](bool done, const char* step) {
     if (done) return;
-    DbgTrace(dbg::kUnexpected, "[CloseStream] %s failed. Error: %s", step, ErhErrnoToText());
+    DbgTrace(dbg::kUnexpected, "[%s] %s failed. Error: %s", "ZR4_EndObjectBackup", step,
+             ErhErrnoToText());
     completion_code = kObjectFailed;
   };
 

@@ -28,7 +28,8 @@ int ZR4_StartObjectBackup(BarContext* context, int object_type, const char* host
                           std::uint32_t flags, const char* map_lib_name, const char* map_shm_name);
 
 /// Ends the object, as aborted if the code is not 0, and reopens the session for the next one.
-/// Gives 0 only when the media agent has every block and the session manager has confirmed it.
+/// Gives 0 only when the media agent has every block, the session manager has confirmed it, and the
+/// session is open again.
 int ZR4_EndObjectBackup(BarContext* context, int completion_code);
 
 }  // namespace zr4

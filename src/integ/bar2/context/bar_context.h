@@ -33,6 +33,9 @@ enum class BarMode {
   kRestoreItem = 7,
 };
 
+/// The API's name as a program: in trace files, and as the writer of an object.
+inline constexpr const char* kBarProgram = "ZR4BAR";
+
 using AppText = FixedText<80>;
 using BarObjectName = FixedText<1184>;
 
@@ -44,11 +47,9 @@ struct BarCodecs {
   std::int32_t coding = 0;       ///< What data records carry as their coding.
   std::int32_t compression = 0;  ///< What they carry as their compression code.
   void* daeCtx = nullptr;
-  Owned<DaeEntity> keyEntity;  ///< Whose key encrypts a backup; null on a restore.
-  bool keyReady =
-      false;  ///< Restore: the library holds the open item's key, and it has been checked.
-  bool itemCompressed =
-      false;  ///< Backup: the open item's data comes from the compression library.
+  Owned<DaeEntity> keyEntity;   ///< Whose key encrypts a backup; null on a restore.
+  bool keyReady = false;        ///< Restore: the library holds the open item's key, checked.
+  bool itemCompressed = false;  ///< Backup: the open item's data comes from the compressor.
 };
 
 /// The record being filled, or read, in the shared buffer.

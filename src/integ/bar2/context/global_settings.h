@@ -31,8 +31,8 @@ struct BarGlobal {
 
 extern BarGlobal ZR4_Global;
 
-/// Fills ZR4_Global, once. A call that finds no cell server reports it and does not count. Always
-/// 0.
+/// Fills ZR4_Global, once; a call that finds no cell server reports it and does not count.
+/// Always 0.
 int ZR4_InitGlobals();
 
 /// The cell server's host, looked up if need be; empty when none is configured.

@@ -46,7 +46,7 @@ void TakeTraceOptions(BarSessionOpts& session) {
 void StartRuntime(const BarContext& context) {
   const BarSessionOpts& session = context.sessionOpts;
   const Text program =
-      session.component.empty() ? "ZR4BAR" : Formatted("ZR4BAR_%s", session.component);
+      session.component.empty() ? kBarProgram : Formatted("%s_%s", kBarProgram, session.component);
   const auto report_level = static_cast<ErhLevel>(session.reportLevel);
 
   // CmnInit readies the error record late, and may fail before it does.
@@ -96,7 +96,7 @@ int StartServices(BarContext& context) {
 }
 
 void CloseConnections(BarContext& context) {
-  if (context.smHandle != kIpcNoHandle) {
+  if (HasManager(context)) {
     DbgTrace(dbg::kUnexpected, "[%s] INTERNAL ERROR: SM handle [%d] still open.\n", kExit,
              context.smHandle);
     // Leaving is no occasion to wait for a session manager that has gone.

@@ -1,6 +1,5 @@
 #include "integ/bar2/context/naming.h"
 
-#include "integ/bar2/query/item.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/tables/integrations.h"
 #include "lib/cmn/text/c_text.h"

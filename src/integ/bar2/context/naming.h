@@ -5,11 +5,10 @@
 #include <span>
 
 #include "integ/bar2/context/bar_context.h"
+#include "integ/bar2/query/item.h"
 #include "lib/cmn/os/file_status.h"
 
 namespace zr4 {
-
-struct ZR4_Item;
 
 /// An empty host stands for this one, and a null label for the application type. The result is the
 /// context's, valid until the next call of either; null without a context. A name that is too long

@@ -3,6 +3,7 @@
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/codec_setup.h"
 #include "integ/bar2/context/global_settings.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
@@ -42,7 +43,7 @@ void TracePathFailure(const char* call, const DaPathParams& params, Where where)
   DbgPlain(kLevel, "\tsmEnabled: %d, smHandle: %d, smReportBuffer: %zu bytes", params.smEnabled,
            params.smHandle, params.smReportBuffer.size());
   DbgPlain(kLevel, "\tdaID: %d, maHost: %s, maPort: %d, outFile: %s, netLoad: %f", params.daID,
-           params.maHost, params.maPort, View(params.outFile).data(), params.netLoad);
+           params.maHost, params.maPort, OrEmpty(params.outFile), params.netLoad);
   if (params.mirror == nullptr) return;
 
   DbgPlain(kLevel, "\tmapLibName: %s, mapShmName: %s", params.mapLibName, params.mapShmName);

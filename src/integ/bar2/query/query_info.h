@@ -14,7 +14,7 @@ using QueryRecord = std::variant<ZR4_Object*, ZR4_Version*, ZR4_ObjectVersion*, 
 struct QueryInfo {
   int (*unpack)(QueryRecord record, QueryRow row) = nullptr;            ///< 0 or -1.
   bool (*filter)(QueryRecord record, const QueryInfo& info) = nullptr;  ///< True keeps it.
-  DescriptionText filterText;
+  LabelText filterText;
 };
 
 }  // namespace zr4

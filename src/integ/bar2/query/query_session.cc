@@ -89,7 +89,7 @@ int ZR4_EndQueries(BarContext* context) {
 }
 
 int ZR4_GetQueryHandle(BarContext* context) {
-  if (context == nullptr) context = ZR4_GetContext();
+  context = ContextOrOwn(context);
   return context != nullptr ? context->dbsmHandle : kIpcNoHandle;
 }
 

@@ -9,15 +9,15 @@
 #include "integ/barutil/xtra/query_engine.h"
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/base/memory.h"
+#include "lib/cmn/text/object_name.h"
 
 namespace zr4 {
 
 using SessionIdText = FixedText<16>;
-using DescriptionText = FixedText<80>;
 
 struct ZR4_Object {
   int type = 0;
-  DescriptionText description;  ///< The label of its name.
+  LabelText description;  ///< The label of its name.
   HostName host;
   FixedText<1025> mountPoint;
 };

@@ -40,8 +40,9 @@ int ZR4_ProcessEncryptMetaData(BarContext* context, const DaCryptRecord& record)
 
   const DaeMetaData metadata = MetaDataOf(record);
   DaeSendEncryptMetaData(codecs.daeCtx, &metadata);
-  if (DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, call->smReportBuffer.data(), nullptr) ==
-      0) {
+  const int refreshed =
+      DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, call->smReportBuffer.data(), nullptr);
+  if (refreshed == 0) {
     ErhTell(ErhLevel::kMajor, msg::kCannotGetKey);
     return call.Finish(bar::kFailed);
   }

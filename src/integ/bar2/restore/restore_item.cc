@@ -5,7 +5,6 @@
 
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/codec_setup.h"
-#include "integ/bar2/query/item.h"
 #include "integ/bar2/restore/item_key.h"
 #include "integ/bar2/restore/record_cursor.h"
 #include "lib/cmn/text/utf16.h"

@@ -6,11 +6,10 @@
 
 #include "integ/bar2/context/bar_context.h"
 #include "integ/bar2/context/results.h"
+#include "integ/bar2/query/item.h"
 #include "lib/zr4df/records.h"
 
 namespace zr4 {
-
-struct ZR4_Item;
 
 /// ZR4_EndItemRestore's failure when the stream broke off before the item's end.
 inline constexpr int kStreamBrokeOff = -1;

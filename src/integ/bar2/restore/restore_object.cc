@@ -7,9 +7,11 @@
 #include "integ/bar2/object/object_reports.h"
 #include "integ/bar2/object/object_stream.h"
 #include "integ/bar2/restore/restore_session.h"
+#include "integ/bar2/session/connection.h"
 #include "integ/barutil/path_names.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/environment.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/str_msg_build.h"
 
 namespace zr4 {
@@ -27,7 +29,7 @@ void TellOfObject(const BarContext& context, MessageId message) {
 }
 
 int RequestVersion(BarContext& context, const char* tree, int version_id, ParsedOpts& options) {
-  if (context.smHandle == kIpcNoHandle) {
+  if (!HasManager(context)) {
     const int reopened = ZR4_ConnectSession(&context, SessionType::kRestore, {});
     if (reopened < 0) return reopened;
   }
@@ -69,7 +71,7 @@ int ZR4_StartObjectRestoreEx(BarContext* context, const char* object_name, const
   ApiCall call(context);
   const std::string_view name = View(object_name);
   DbgTrace(dbg::kIntegration, "objectname: %s\nsessionID : %s\ntree      : %s\novID      : %d\n",
-           name.data(), View(session_id).data(), View(tree).data(), version_id);
+           OrEmpty(object_name), OrEmpty(session_id), OrEmpty(tree), version_id);
   if (!call.InMode(BarMode::kRestoreSession) || !call.Requires(!name.empty(), "objectname") ||
       !call.Requires(name.size() <= BarObjectName::kCapacity, "strlen(objectname) <= 1184") ||
       !call.Requires(version_id >= 0, "ovID>=0")) {

@@ -7,6 +7,7 @@
 #include "integ/bar2/object/negotiation.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
@@ -36,7 +37,7 @@ bool MayRestore(std::uint32_t acl) {
 
 int ZR4_StartRestoreEx(BarContext* context, const BarSessionParams& params) {
   ApiCall call(context);
-  DbgTrace(dbg::kIntegration, "barlist: %s", View(params.barList).data());
+  DbgTrace(dbg::kIntegration, "barlist: %s", OrEmpty(params.barList));
   if (!call.InMode(BarMode::kIdle)) return call.result();
   ErhClearErrorM();
   if (!MayRestore(call->acl)) return call.Finish(bar::kNoRight);
@@ -59,7 +60,7 @@ int ZR4_EndRestore(BarContext* context, int abort_code) {
   if (!call.InMode(BarMode::kRestoreSession, BarMode::kIdle)) return call.result();
   ErhClearErrorM();
 
-  if (call->smHandle != kIpcNoHandle) {
+  if (HasManager(*call)) {
     DbgTrace(dbg::kIntegration, "[%s] Disconnecting from Session Manager.", __func__);
     LeaveSession(*call, abort_code);
   }

@@ -1,7 +1,5 @@
 #include "integ/bar2/session/connection.h"
 
-#include <utility>
-
 #include "cs/csa/client.h"
 #include "cs/csa/csa_error_codes.h"
 #include "da/dacmn/dacmn_context.h"

@@ -44,7 +44,7 @@ TEST(BackupItem, ItemsBecomeRecords) {
     EXPECT_EQ(ZR4_WriteItemData(nullptr, Bytes(piece)), std::ssize(piece));
   }
   EXPECT_EQ(ZR4_EndItemBackup(nullptr, 4), bar::kOk);
-  EXPECT_EQ(ZR4_BackupEmptyItem(nullptr, "folder", 1), bar::kOk);
+  EXPECT_EQ(ZR4_BackupEmptyItem(nullptr, "folder", FileType{1}), bar::kOk);
   ASSERT_EQ(ZR4_StartItemBackup(nullptr, &item, {}, Cataloguing::kOmit), bar::kOk);
   EXPECT_EQ(item.id, 2);
   EXPECT_EQ(ZR4_EndItemBackup(nullptr, 0), bar::kOk);
