@@ -41,6 +41,21 @@ TEST(Records, AnItemAndItsVersionComeFromTheirPlaces) {
   EXPECT_EQ(item.versionId, 110);
 }
 
+TEST(Records, AMediumAndAFileNameComeFromTheirPlaces) {
+  const NumberedRow row(22);  // Its odd flags, 105, put the id into the user label.
+  ZR4_Medium medium;
+  ZR4_MediumUnpack(medium, row.fields);
+  EXPECT_EQ(medium.id, "107");
+  EXPECT_EQ(medium.label, "103");
+  EXPECT_EQ(medium.userLabel, "[100] 101");
+  EXPECT_EQ(medium.field18, 118);
+
+  ZR4_FileName file;
+  ZR4_FileNameUnpack(file, row.fields);
+  EXPECT_EQ(file.name, "100");
+  EXPECT_EQ(std::tuple(file.field1, file.field2, file.field3), std::tuple(101, 102, 103));
+}
+
 TEST(Records, AVersionsOptionsAreReadUpToTheFirstUnknownWord) {
   const struct {
     const char* options;
