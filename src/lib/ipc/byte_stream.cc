@@ -43,7 +43,8 @@ ssize_t Write(const IpcEntry& entry, int descriptor, IpcOutgoing rest, IpcMayBlo
   msghdr message = {};
   message.msg_iov = pieces.data();
   message.msg_iovlen = pieces.size();
-  return sendmsg(descriptor, &message, SocketFlags(may_block) | MSG_NOSIGNAL);
+  const int more = (entry.flags & kIpcMoreFollows) != 0 ? MSG_MORE : 0;
+  return sendmsg(descriptor, &message, SocketFlags(may_block) | more | MSG_NOSIGNAL);
 }
 
 /// The time that a read or write loop has, and its waits for the peer.

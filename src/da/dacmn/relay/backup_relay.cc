@@ -113,11 +113,15 @@ bool BackupRelay::SendStep() {
   curBufId_ = NetGetID(buffers_.dataQueue);
   CountOne(blockCount_);
   buffers_.unacked.set(curBufId_);
-  if (remoteMode_) {
-    sendState_ = SendState::kContents;
-    buffers_.halfSent = curBufId_;
-  }
-  return agent_.Post(MSG_DATA, curBufId_);
+  if (!remoteMode_) return agent_.Post(MSG_DATA, curBufId_);
+
+  sendState_ = SendState::kContents;
+  buffers_.halfSent = curBufId_;
+  // The notice leaves with the contents, and wakes the media agent only once.
+  IpcSetEntryFlag(agent_.MAHandle, kIpcMoreFollows);
+  const bool sound = agent_.Post(MSG_DATA, curBufId_);
+  IpcClearEntryFlag(agent_.MAHandle, kIpcMoreFollows);
+  return sound;
 }
 
 void BackupRelay::OnLibraryMessage(int code, StrMsg& message) {
