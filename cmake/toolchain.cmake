@@ -14,7 +14,7 @@ endif()
 add_compile_options(-Wall -Wextra -Wshadow -Wno-missing-field-initializers -Werror)
 
 # Cutting what does not fit is what FixedText is for.
-add_compile_options(-Wno-format-truncation)
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-format-truncation>)
 
 # The library's calls bind to its own symbols, so the compiler may inline them.
 add_compile_options(-fno-semantic-interposition)
