@@ -99,7 +99,8 @@ const Entry* FindEntry(const OpenCatalog& catalog, MessageId message) {
   const std::span<const Entry> entries = catalog.sets[set];
   const auto found = std::partition_point(
       entries.begin(), entries.end(), [&](const Entry& entry) { return entry.number < number; });
-  return found != entries.end() && found->number == number ? &*found : nullptr;
+  // In a file that is out of order, entries of other sets, even unchecked ones, lie among these.
+  return found != entries.end() && found->set == set && found->number == number ? &*found : nullptr;
 }
 
 /// The bytes from an offset on, as many as fit; `buffer` holds them if the file is not mapped.

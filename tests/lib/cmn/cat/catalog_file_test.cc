@@ -48,16 +48,17 @@ INSTANTIATE_TEST_SUITE_P(Mapped, CatalogFile, testing::Bool());
 
 TEST_P(CatalogFile, FindsAndDecodesTexts) {
   const std::string texts = "a\\tb\\n\\\\\\q\0line\n"s + std::string(5000, 'x') + "end\\";
-  const int file = Open(Words({kMagic, 5, 0, 0, 1, 0, 0, 9, 11, 255, 2, 16, 255, 3, 5016,  //
-                               300, 1, 0xFFFFFFFF}) +
-                        texts);
+  const std::string stray = Words({300, 5, 0xFFFFFFFF});
+  const int file = Open(Words({kMagic, 6, 0, 0, 1, 0}) + stray +
+                        Words({0, 9, 11, 255, 2, 16, 255, 3, 5016, 300, 1, 0xFFFFFFFF}) + texts);
   ASSERT_NE(file, kNoCatalogFile);
 
   EXPECT_STREQ(ZR4_catgets(file, {0, 1}, nullptr), "a\tb\n\\q");
   EXPECT_STREQ(ZR4_catgets(file, {0, 9}, nullptr), "line\n");
   EXPECT_EQ(ZR4_catgets(file, {255, 2}, nullptr), std::string(4095, 'x'));
   EXPECT_STREQ(ZR4_catgets(file, {255, 3}, nullptr), "end");
-  for (const MessageId absent : {MessageId{0, 2}, {0, 10}, {1, 1}, {300, 1}, {-1, 1}, {0, -1}}) {
+  for (const MessageId absent :
+       {MessageId{0, 2}, {0, 5}, {0, 10}, {1, 1}, {300, 1}, {-1, 1}, {0, -1}}) {
     errno = 0;
     EXPECT_STREQ(ZR4_catgets(file, absent, "none"), "none");
     EXPECT_EQ(errno, ENOMSG);
