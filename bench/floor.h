@@ -1,0 +1,17 @@
+// The least that the media agent's protocol allows: for each block one memcpy, one notice and one
+// acknowledgement, and the block itself on the socket when the agent is on another host. There is
+// no session, no record, no check, and no second connection to watch.
+#pragma once
+
+#include <span>
+
+#include "bench/measuring.h"
+
+namespace bench {
+
+/// Each moves `bytes` from or to DB2's buffer, going round in it. The buffer holds a whole number
+/// of blocks.
+void FloorBackup(const standin::AgentAddress& agent, std::span<char> buffer, uint64_t bytes);
+void FloorRestore(const standin::AgentAddress& agent, std::span<char> buffer, uint64_t bytes);
+
+}  // namespace bench
