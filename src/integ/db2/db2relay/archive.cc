@@ -11,6 +11,7 @@
 #include "integ/barutil/environment.h"
 #include "integ/barutil/option_list.h"
 #include "integ/db2/db2relay/set_number.h"
+#include "integ/db2/db2relay/user_exit_messages.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/diag/trace.h"

@@ -19,15 +19,6 @@ namespace dbg {
 inline constexpr int kUserExit = 20;
 }
 
-inline constexpr int kDb2Set = 146;
-
-namespace msg {
-inline constexpr MessageId kLogArchived{kDb2Set, 9};       ///< path
-inline constexpr MessageId kLogNotArchived{kDb2Set, 10};   ///< path, exit status
-inline constexpr MessageId kLogRetrieved{kDb2Set, 11};     ///< path
-inline constexpr MessageId kLogNotRetrieved{kDb2Set, 12};  ///< path, exit status
-}  // namespace msg
-
 /// Reports one of two messages to the open session, as the status says.
 void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageId failed,
                    Where where = {});

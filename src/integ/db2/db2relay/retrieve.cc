@@ -12,6 +12,7 @@
 #include "integ/bar2/zr4posix/file_item.h"
 #include "integ/db2/db2relay/archived_copy.h"
 #include "integ/db2/db2relay/staged_file.h"
+#include "integ/db2/db2relay/user_exit_messages.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/process/identity.h"
