@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/cmn/cat/message_id.h"
+#include "lib/cmn/diag/error_codes.h"
 
 namespace zr4::msg {
 
@@ -23,7 +24,7 @@ inline constexpr MessageId kBlockSequence{80, 1104};  ///< the number expected
 inline constexpr MessageId kBadHeader{80, 1106};
 inline constexpr MessageId kRecordSequence{80, 1107};  ///< the number expected
 inline constexpr MessageId kReadBeyondBlock{80, 1111};
-inline constexpr MessageId kOpenNotBuilt{12, 1007};
+inline constexpr MessageId kOpenNotBuilt{12, err::kInternal};
 inline constexpr MessageId kProtocolNotAgreed{12, 16005};
 
 }  // namespace zr4::msg
