@@ -104,6 +104,8 @@ class Words {
     return count <= size() && std::ranges::none_of(rest_.first(count), IsOption);
   }
 
+  bool NextIs(std::string_view word) const { return size() > 0 && rest_.front() == word; }
+
   const char* Take() {
     const char* word = rest_.front();
     shown_ = Shown(last_, word);
@@ -155,6 +157,17 @@ void TakeEncoding(Words& words, bool on, ParsedOpts& options) {
            options.encode);
 }
 
+void TakeAgentAddress(Words& words, ParsedOpts& options) {
+  words.TakeValue("maHost", options.maHost);
+  // The one value that may start with a dash: nothing else selects the file mode.
+  if (options.maHost.empty() && words.NextIs("-1")) {
+    options.maPort = NumberOr(words.Take());
+    DbgPlain(dbg::kOptionWords, "[%s] maPort: %d", kParser, options.maPort);
+  } else {
+    words.TakeValue("maPort", options.maPort);
+  }
+}
+
 void TakeReconnectAddress(Words& words) {
   if (!words.HasValues(2)) {
     ErhTell(ErhLevel::kNormal, msg::kIncompleteOption, "lport");
@@ -201,8 +214,7 @@ void TakeOption(OptionId id, bool on, Words& words, ParsedOpts& options) {
     case OPT_DEBUG:      words.TakeValue("dbgRanges", options.dbgRanges);
                          words.TakeValue("dbgSession", options.dbgSession);
                          return words.TakeValue("dbgSelect", options.dbgSelect);
-    case OPT_MA:         words.TakeValue("maHost", options.maHost);
-                         return words.TakeValue("maPort", options.maPort);
+    case OPT_MA:         return TakeAgentAddress(words, options);
     case OPT_ACCESS:     words.TakeValue("accsType", options.accsType);
                          return words.TakeValue("accsValue", options.accsValue);
     case OPT_PROTECTION: words.TakeValue("protType", options.protType);

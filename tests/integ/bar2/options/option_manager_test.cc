@@ -60,6 +60,19 @@ TEST_F(Options, WhatIsMissingOrUnknownChangesNothing) {
   EXPECT_THAT(output.reports, ElementsAre(HasSubstr("\"lport\" lacks a value")));
 }
 
+TEST_F(Options, OnlyAnAgentWithoutAHostTakesTheFileModesPort) {
+  StrMsg connect;
+  StrMsgMakeL(connect, MSG_CONNECT, "-ma", "", "-1", "-output", "/stream");
+  StrMsg received;
+  ASSERT_EQ(StrParseStartL(received, StrMsgGetBufL(connect)), MSG_CONNECT);
+  OptParseMsgOpts(&received, o);
+  EXPECT_EQ(o.maPort, kFileModePort);
+  EXPECT_STREQ(o.outFile.get(), "/stream");
+
+  OptParseEnvOpts("-ma agent 5565 -ma agent -1", o);
+  EXPECT_EQ(o.maPort, 5565);
+}
+
 TEST_F(Options, EncodeMeansEncryptionWhenItNamesAnAlgorithm) {
   for (const auto& [text, encrypt, encode] : {std::tuple{"-encode aes256", 3, false},
                                               {"-encode -log", 0, true},
