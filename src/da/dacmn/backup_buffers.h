@@ -4,7 +4,7 @@
 //   BmInit;  then BmAlloc and BmWrite for each record (record_writers.h);  BmFlush;  BmExit
 //
 // A failure is reported once. The stream is then dead: every further call fails at once and in
-// silence, and BmExit is still due.
+// silence, and BmExit is still due. Only a record that is too large leaves the stream alive.
 #pragma once
 
 #include <cstddef>

@@ -33,6 +33,7 @@ struct DacmnContext {
   int conIpcHandle = kIpcNoHandle;
   HostName reconnectHost;
   int reconnectPort = 0;  ///< 0: a lost connection stays lost.
+  /// The id that we reconnect under. Until the stream opens, daID is still that of an earlier one.
   int reconnectID = 0;
 
   // Set only inside a relay.

@@ -5,6 +5,8 @@
 
 namespace zr4::msg {
 
+inline constexpr MessageId kScriptsForbidden{80, 48};
+inline constexpr MessageId kScriptRefused{80, 49};       ///< command
 inline constexpr MessageId kAgentUnreachable{80, 1001};  ///< host, port, error text
 inline constexpr MessageId kAgentSilent{80, 1002};       ///< error text
 inline constexpr MessageId kNoSharedMemory{80, 1003};    ///< error text
@@ -25,6 +27,8 @@ inline constexpr MessageId kBadHeader{80, 1106};
 inline constexpr MessageId kRecordSequence{80, 1107};  ///< the number expected
 inline constexpr MessageId kReadBeyondBlock{80, 1111};
 inline constexpr MessageId kOpenNotBuilt{12, err::kInternal};
+inline constexpr MessageId kScriptMissing{61, 3005};  ///< system error text, path
+inline constexpr MessageId kOpenNotBuilt{12, 1007};
 inline constexpr MessageId kProtocolNotAgreed{12, 16005};
 
 }  // namespace zr4::msg

@@ -56,7 +56,7 @@ void MediaPath::Begin(Direction direction, const DaPathParams& params) {
   da.smHandle = params.smEnabled ? params.smHandle : kIpcNoHandle;
   da.smReportBuffer = params.smReportBuffer;
   da.netLoad = params.netLoad;
-  da.daID = params.daID;
+  da.daID = da.reconnectID = params.daID;
   da.maHost = params.maHost;
   da.maPort = params.maPort;
   da.outFile = params.outFile;

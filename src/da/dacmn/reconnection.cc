@@ -53,20 +53,6 @@ class LowerHandlesHeld {
   Vector<int> held_;
 };
 
-int ConnectAgain(const DacmnContext& da, seconds retry_time) {
-  DbgTrace(dbg::kReconnection, "Reconnect: establishing new connection\n");
-  const auto start = ClockSteadyTime();
-  for (seconds elapsed{0}; elapsed < retry_time;) {
-    const int handle = IpcConnectToProcess(da.reconnectHost.c_str(), da.reconnectPort);
-    if (handle >= 0) return handle;
-    ErhClearErrorM();
-    elapsed = duration_cast<seconds>(ClockSteadyTime() - start);
-    ClockPause(kPauseBetweenAttempts);
-  }
-  DbgTrace(dbg::kReconnection, "Reconnect: Connect to process failed!\n");
-  return kIpcNoHandle;
-}
-
 bool Refuse(const char* reason) {
   DbgTrace(dbg::kReconnection, "Reconnect error!\n%s", reason);
   return false;
@@ -111,6 +97,19 @@ std::optional<int> Recover(int handle, int failure, const char* transfer) {
 
 }  // namespace
 
+int ConnectAgain(const char* host, int port, seconds default_retry_time) {
+  const seconds retry_time = TimeFromEnvironment("ZR4RECONNECT_RETRY", default_retry_time);
+  const auto start = ClockSteadyTime();
+  for (seconds elapsed{0}; elapsed < retry_time;) {
+    const int handle = IpcConnectToProcess(host, port);
+    if (handle >= 0) return handle;
+    ErhClearErrorM();
+    elapsed = duration_cast<seconds>(ClockSteadyTime() - start);
+    ClockPause(kPauseBetweenAttempts);
+  }
+  return kIpcNoHandle;
+}
+
 int Reconnect(int handle) {
   const TracedCall traced;
   DacmnContext& da = Dacmn();
@@ -119,19 +118,20 @@ int Reconnect(int handle) {
              da.conIpcHandle);
     return -1;
   }
-  const seconds retry_time = TimeFromEnvironment("ZR4RECONNECT_RETRY", kDefaultRetryTime);
   const seconds answer_time = TimeFromEnvironment("ZR4RECONNECT_ACK", kDefaultAnswerTime);
 
   DbgTrace(dbg::kReconnection, "Reconnect: Closing old conection.\n");
   const LowerHandlesHeld held(handle);
   ErhClearErrorM();
   IpcCloseConnection(handle);
-  da.conIpcHandle = ConnectAgain(da, retry_time);
-  if (da.conIpcHandle != kIpcNoHandle) {
-    if (Reintroduce(da.conIpcHandle, da.daID, answer_time)) {
-      ErhClearErrorM();
-      return 1;
-    }
+  DbgTrace(dbg::kReconnection, "Reconnect: establishing new connection\n");
+  da.conIpcHandle = ConnectAgain(da.reconnectHost.c_str(), da.reconnectPort, kDefaultRetryTime);
+  if (da.conIpcHandle == kIpcNoHandle) {
+    DbgTrace(dbg::kReconnection, "Reconnect: Connect to process failed!\n");
+  } else if (Reintroduce(da.conIpcHandle, da.reconnectID, answer_time)) {
+    ErhClearErrorM();
+    return 1;
+  } else {
     IpcCloseConnection(std::exchange(da.conIpcHandle, kIpcNoHandle));
   }
 

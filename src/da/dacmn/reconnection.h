@@ -5,12 +5,18 @@
 // closed, DaConIpcHandle is kIpcNoHandle, and the reconnect port is 0. Nothing is reported here.
 #pragma once
 
+#include <chrono>
+
 #include "lib/ipc/packets.h"
 
 namespace zr4 {
 
 inline constexpr int kRcReconnected = -2;  ///< Nothing was received; go on waiting.
 inline constexpr int kRcReconnectFailed = -3;
+
+/// Tries to connect every 10 seconds, for ZR4RECONNECT_RETRY seconds or else the default. The new
+/// handle, or kIpcNoHandle. The backup relay uses it for the media agent, too.
+int ConnectAgain(const char* host, int port, std::chrono::seconds default_retry_time);
 
 /// Replaces the connection, which must be DaConIpcHandle. 1 or -1.
 int Reconnect(int handle);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "da/dacmn/dacmn_messages.h"
 #include "lib/cmn/diag/debug_log.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/diag/trace.h"
@@ -14,13 +15,6 @@
 #include "lib/cmn/text/paths.h"
 
 namespace zr4 {
-
-namespace msg {
-inline constexpr MessageId kScriptsForbidden{80, 48};
-inline constexpr MessageId kScriptRefused{80, 49};    ///< command
-inline constexpr MessageId kScriptMissing{61, 3005};  ///< system error text, path
-}  // namespace msg
-
 namespace {
 
 constexpr int kDefaultTimeout = 86400;  // seconds

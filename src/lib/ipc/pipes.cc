@@ -69,6 +69,11 @@ bool IpcPipesHungUp(int handle) {
   return ClockPoll({&inward, 1}, std::chrono::milliseconds::zero()) > 0;
 }
 
+int IpcPipesReadEnd(int handle) {
+  const IpcPipes* pipes = GetPipes(handle);
+  return pipes != nullptr ? pipes->readInUse : -1;
+}
+
 // The entry owns the ends, so they close with it.
 int IpcClosePipes(int handle) {
   return GetPipes(handle) != nullptr ? IpcReleaseIpcHandle(handle) : -1;

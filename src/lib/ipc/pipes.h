@@ -14,6 +14,8 @@ int IpcPrepareChildPipesAfterFork(int handle);
 
 /// Whether the other process has closed its ends, even if some of what it wrote is still unread.
 bool IpcPipesHungUp(int handle);
+/// The descriptor from which this process reads, or -1.
+int IpcPipesReadEnd(int handle);
 
 /// Closes the ends that are still open and releases the handle. Leaves a segment alone.
 int IpcClosePipes(int handle);

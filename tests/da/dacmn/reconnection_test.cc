@@ -19,7 +19,8 @@ class Reconnection : public DataPathTest {
   void AllowReconnection() {
     DaSetReconnectHost(again.address());
     DaSetReconnectPort(again.port());
-    Dacmn().daID = kDaId;
+    Dacmn().daID = kDaId + 1;  // Left by an earlier stream.
+    DaSetReconnectID(kDaId);
   }
   Script& NextReconnection() {
     return again.NextCall().Expect(MSG_RECONNECT, ElementsAre("TEST", _, "7", "0", "0"));

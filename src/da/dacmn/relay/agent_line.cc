@@ -5,7 +5,7 @@
 #include "da/dacmn/agent_greeting.h"
 #include "da/dacmn/dacmn_messages.h"
 #include "da/dacmn/relay/relay_exit.h"
-#include "da/dacmn/relay/relay_trace.h"
+#include "da/dacmn/trace_levels.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
@@ -36,12 +36,12 @@ void EndUnlessSound(Greeting greeting) {
 }  // namespace
 
 DaShmLayout AgentLine::Open(int most_buffers) {
-  const EndsWithHost while_waiting;
+  const EndsWithLibrary while_waiting;
   DaShmLayout layout;
   EndUnlessSound(GreetMediaAgent(MAHandle, layout));
   if (layout.bufNum < 1 || layout.bufNum > most_buffers) RelayFailOnMessage();
   // Asked now, because a connection that has been reset no longer knows its peer.
-  onThisHost_ = IpcHandleIsLocal(MAHandle) == 1;
+  on_this_host_ = IpcHandleIsLocal(MAHandle) == 1;
   return layout;
 }
 
@@ -55,7 +55,7 @@ bool AgentLine::IsIdle() const { return IsOpen() && IpcCanSendAsync(MAHandle) ==
 bool AgentLine::CarriesContents(const char* variable, const char* forced_trace) const {
   const bool forced = EnvGetBool(variable) != 0;
   if (forced) DbgTrace(dbg::kRelay, "%s", forced_trace);
-  return forced || !onThisHost_;
+  return forced || !on_this_host_;
 }
 
 void AgentLine::Listen(IpcStore store) const {

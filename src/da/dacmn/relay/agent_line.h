@@ -21,7 +21,7 @@ class AgentLine {
   bool IsOpen() const { return MAHandle != kIpcNoHandle; }
   /// Open, and with no send pending.
   bool IsIdle() const;
-  bool IsOnThisHost() const { return onThisHost_; }
+  bool IsOnThisHost() const { return on_this_host_; }
   /// Whether the buffers' contents travel on the line: to another host, or when the variable of
   /// that name asks for it, which is traced with the text.
   bool CarriesContents(const char* variable, const char* forced_trace) const;
@@ -46,7 +46,7 @@ class AgentLine {
   int MAHandle = kIpcNoHandle;  ///< A reconnection replaces it.
 
  private:
-  bool onThisHost_ = false;
+  bool on_this_host_ = false;
 };
 
 }  // namespace zr4

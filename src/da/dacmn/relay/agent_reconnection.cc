@@ -3,18 +3,15 @@
 #include <utility>
 
 #include "da/dacmn/dacmn_context.h"
+#include "da/dacmn/reconnection.h"
 #include "da/dacmn/relay/relay_exit.h"
 #include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/relay/relay_trace.h"
 #include "da/dacmn/shm_layout.h"
-#include "lib/cmn/os/clock.h"
-#include "lib/cmn/os/environment.h"
-#include "lib/cmn/text/numbers.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/event_wait.h"
-#include "lib/ipc/pipes.h"
 #include "lib/ipc/string_messages.h"
 
 namespace zr4 {
@@ -22,39 +19,13 @@ namespace {
 
 using std::chrono::seconds;
 
-constexpr seconds kDefaultRetryLimit{600};
-constexpr seconds kRetryPause{10};
-constexpr seconds kAnswerLimit{600};
+constexpr seconds kDefaultRetryTime{600};
+constexpr seconds kAnswerTime{600};
 
 struct Counts {
   int blocks = 0;
   int acks = 0;
 };
-
-seconds RetryLimit() {
-  const seconds limit{NumberOr(GetEnv("ZR4RECONNECT_RETRY"))};
-  return limit != seconds::zero() ? limit : kDefaultRetryLimit;
-}
-
-/// A library that hangs up with nothing under way may have left its MSG_STOP for us to deliver.
-bool LibraryHasGivenUp(const BuffersUnderWay& state) {
-  return state.AnyUnconfirmed() && IpcPipesHungUp(MaIpcHandle());
-}
-
-int ConnectAgain(const BuffersUnderWay& state) {
-  const seconds limit = RetryLimit();
-  const auto start = ClockSteadyTime();
-  for (std::chrono::microseconds elapsed{0}; elapsed < limit && !LibraryHasGivenUp(state);) {
-    const int handle = IpcConnectToProcess(Dacmn().maHost.c_str(), Dacmn().maPort);
-    if (handle >= 0) return handle;
-    ErhClearErrorM();
-    elapsed = ClockSteadyTime() - start;
-    ClockPause(kRetryPause);
-  }
-  DbgTrace(dbg::kReconnection,
-           "Reconnect: Connect to process failed! Timeout interval for reconnecting elapsed!\n");
-  return kIpcNoHandle;
-}
 
 /// The code of the message, after WaitForMessage has given 1 or 0.
 int CodeReceived(int handle, int waited) {
@@ -62,7 +33,7 @@ int CodeReceived(int handle, int waited) {
 }
 
 bool ReceiveGeometry(int handle, DaShmLayout& layout) {
-  const int waited = WaitForMessage(handle, kIpcOwnMessage, kAnswerLimit);
+  const int waited = WaitForMessage(handle, kIpcOwnMessage, kAnswerTime);
   if (waited < 0) return false;
   if (const int code = CodeReceived(handle, waited); code != MSG_LISTEN) {
     DbgTrace(dbg::kReconnection, "Reconnect: Unexpected msg #%d. Should be MSG_LISTEN!\n", code);
@@ -78,7 +49,7 @@ int AskForCounts(int handle, Counts& counts) {
   StrMsgMakeL(*IpcGetStrMsg(handle), MSG_DAMA_RECONNECT, Dacmn().daID);
   if (IpcSendStrMsg(handle) < 0) return kReconnectAgain;
 
-  const int waited = WaitForMessage(handle, kIpcOwnMessage, kAnswerLimit);
+  const int waited = WaitForMessage(handle, kIpcOwnMessage, kAnswerTime);
   if (waited < 0) return kReconnectAgain;
   if (const int code = CodeReceived(handle, waited); code != MSG_MA_BUFFER_STATE) {
     DbgTrace(dbg::kReconnection, "Reconnect: Unexpected msg #%d. Should be MSG_MA_BUFFER_STATE\n",
@@ -139,8 +110,12 @@ int ReconnectDAMA(int& MAHandle, BuffersUnderWay& state, int& blockCount, int& a
   ErhClearErrorM();
   IpcCloseConnection(MAHandle);
 
-  MAHandle = ConnectAgain(state);
-  if (MAHandle < 0) return kReconnectGaveUp;
+  MAHandle = ConnectAgain(Dacmn().maHost.c_str(), Dacmn().maPort, kDefaultRetryTime);
+  if (MAHandle == kIpcNoHandle) {
+    DbgTrace(dbg::kReconnection,
+             "Reconnect: Connect to process failed! Timeout interval for reconnecting elapsed!\n");
+    return kReconnectGaveUp;
+  }
   if (IpcSetAsyncDynBuf(MAHandle) < 0) {
     relayRoutine = __func__;
     RelayFailOnLine();

@@ -85,7 +85,7 @@ void BackupRelay::ProvideSegment() {
     layout_.size = std::in_range<int>(size) ? static_cast<int>(size) : 0;
   }
   if (!layout_.Fits()) RelayFailOnMessage();
-  remoteMode_ ? library_.CreateSegment(layout_) : library_.AttachSegment(layout_);
+  library_.ProvideSegment(layout_, remoteMode_);
 }
 
 void BackupRelay::SendWhatIsDue() {
@@ -231,7 +231,7 @@ void BackupRelay::HearLastWords() {
 }
 
 void BackupRelay::Reconnect() {
-  const EndsWithHost while_waiting;
+  const EndsWithLibrary while_waiting;
   ErhTell(ErhLevel::kNormal, msg::kAgentReconnecting, Dacmn().maHost);
   int result = kReconnectAgain;
   while (result == kReconnectAgain) {

@@ -5,8 +5,8 @@
 #include "da/dacmn/relay/relay_exit.h"
 #include "da/dacmn/relay/relay_loop.h"
 #include "da/dacmn/relay/relay_messages.h"
-#include "da/dacmn/relay/relay_trace.h"
 #include "da/dacmn/relay/stream_file.h"
+#include "da/dacmn/trace_levels.h"
 #include "lib/cmn/text/str_msg_parse.h"
 
 namespace zr4 {
@@ -26,7 +26,7 @@ class FileRelay : public RelayLoop {
     if (!file_.IsOpen()) FailForFile(RelayStatus::kNotSetUp, errno);
     layout_ = FileLayout(use);
     if (use == StreamFile::Use::kWrite) layout_.size += kBackupSegmentSlack;
-    library_.CreateSegment(layout_);
+    library_.ProvideSegment(layout_, /*own=*/true);
     library_.Announce(layout_);
   }
   ~FileRelay() = default;

@@ -18,31 +18,25 @@ namespace {
 constexpr std::chrono::seconds kAttachLimit{10};
 constexpr std::chrono::microseconds kAttachPause{100};
 
-[[noreturn]] void FailForSegment(Where where = {}) {
-  RelayFail({RelayStatus::kNotSetUp, where}, msg::kNoSharedMemory, ErhErrnoToText());
-}
-
 }  // namespace
 
 LibraryLine::LibraryLine(bool& async_switch) : async_(async_switch) {
   if (IpcSetAsyncDynBuf(pipe_) < 0) RelayFailOnLine();
 }
 
-void LibraryLine::CreateSegment(DaShmLayout& layout) {
-  if (IpcAllocShmem(pipe_, layout.base, layout.size) < 0) FailForSegment();
-  layout.key = IpcGetShmemKey(pipe_);
-  ownsSegment_ = true;
-}
-
-void LibraryLine::AttachSegment(DaShmLayout& layout) const {
-  if (IpcAttachShmem(pipe_, layout.key, layout.base, layout.size) < 0) FailForSegment();
+void LibraryLine::ProvideSegment(DaShmLayout& layout, bool own) {
+  const int provided = own ? IpcAllocShmem(pipe_, layout.base, layout.size)
+                           : IpcAttachShmem(pipe_, layout.key, layout.base, layout.size);
+  if (provided < 0) RelayFail(RelayStatus::kNotSetUp, msg::kNoSharedMemory, ErhErrnoToText());
+  if (own) layout.key = IpcGetShmemKey(pipe_);
+  owns_segment_ = own;
 }
 
 void LibraryLine::ReleaseSegment() {
   IpcFlushAsyncHandle(pipe_, kIpcWaitForever);
   async_ = false;
   abortState_ = Notice::kNone;
-  (std::exchange(ownsSegment_, false) ? IpcFreeShmem : IpcDetachShmem)(pipe_);
+  (std::exchange(owns_segment_, false) ? IpcFreeShmem : IpcDetachShmem)(pipe_);
   ErhClearErrorM();
 }
 
@@ -50,7 +44,7 @@ void LibraryLine::Announce(const DaShmLayout& layout) {
   // A library that has gone shows at the next receive.
   if (MakeRelayListen(*IpcGetStrMsg(pipe_), layout) == 0) IpcSendStrMsg(pipe_);
   async_ = true;
-  if (ownsSegment_) AwaitAttach();
+  AwaitAttach();
 }
 
 // Were we to end before the library has attached, it would wait for the key to come back, and might
@@ -58,13 +52,14 @@ void LibraryLine::Announce(const DaShmLayout& layout) {
 // is killed leaves the segment behind.
 void LibraryLine::AwaitAttach() {
   const auto deadline = ClockSteadyTime() + kAttachLimit;
-  while (!IpcPipesHungUp(pipe_) && ClockSteadyTime() < deadline) {
-    if (const int unlisted = IpcUnlistShmem(pipe_); unlisted != 0) {
-      ownsSegment_ = unlisted < 0;
-      return;
-    }
+  while (!GiveUpKey() && !IpcPipesHungUp(pipe_) && ClockSteadyTime() < deadline) {
     ClockPause(kAttachPause);
   }
+}
+
+bool LibraryLine::GiveUpKey() {
+  if (owns_segment_ && IpcUnlistShmem(pipe_) == 1) owns_segment_ = false;
+  return !owns_segment_;
 }
 
 void LibraryLine::Listen() const {

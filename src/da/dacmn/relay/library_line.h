@@ -19,14 +19,18 @@ class LibraryLine {
 
   int handle() const { return pipe_; }
 
-  /// Each sets the layout's base, and the first its key too.
-  void CreateSegment(DaShmLayout& layout);
-  void AttachSegment(DaShmLayout& layout) const;
+  /// Creates a segment of the relay's own, whose key goes into the layout, or attaches the media
+  /// agent's. Sets the layout's base.
+  void ProvideSegment(DaShmLayout& layout, bool own);
   /// Gives the segment up. The pipe is then idle and blocking, as it was at first.
   void ReleaseSegment();
 
   /// Sends MSG_LISTEN. From then on the pipe is in asynchronous use.
   void Announce(const DaShmLayout& layout);
+
+  /// Once the library has attached a segment of ours, leaves its removal to the system. True when
+  /// no segment depends on the relay's exit.
+  bool GiveUpKey();
 
   /// Posts a receive, unless one is pending.
   void Listen() const;
@@ -58,7 +62,7 @@ class LibraryLine {
 
   const int pipe_ = MaIpcHandle();
   bool& async_;
-  bool ownsSegment_ = false;
+  bool owns_segment_ = false;
   Notice stopState_ = Notice::kNone;
   Notice abortState_ = Notice::kNone;
 };

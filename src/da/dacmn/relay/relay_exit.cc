@@ -1,7 +1,7 @@
 #include "da/dacmn/relay/relay_exit.h"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,9 +10,12 @@
 
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/dacmn_messages.h"
+#include "lib/cmn/base/scoped.h"
+#include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/process/runtime.h"
 #include "lib/ipc/connections.h"
+#include "lib/ipc/pipes.h"
 
 namespace zr4 {
 
@@ -20,10 +23,19 @@ const char* relayRoutine = "";
 
 namespace {
 
-pid_t host_process = 0;
+int watched_pipe = -1;
 bool exiting = false;
 
 [[noreturn]] void ExitAtOnce(RelayStatus status) { _exit(static_cast<int>(status)); }
+
+/// A signal handler. The signal also comes for every message, which stays in the pipe.
+void ExitIfHungUp(int /*number*/) {
+  const KeptErrno kept;
+  pollfd pipe = {watched_pipe, 0, 0};
+  if (ClockPoll({&pipe, 1}, std::chrono::milliseconds::zero()) > 0) {
+    ExitAtOnce(RelayStatus::kFailed);
+  }
+}
 
 /// Leaves the signals as an exec would, but for those that have a better way of ending us.
 void TakeOverSignals() {
@@ -45,12 +57,12 @@ void TakeOverSignals() {
 
 }  // namespace
 
-void PartFromHost(pid_t host) {
-  host_process = host;
+void PartFromHost() {
   __fpurge(stdout);
   __fpurge(stderr);
 
   cmnDefine_NOATEXIT = true;
+  cmnDefine_ORACLE_SIGNALS = true;  // No wait is to fail for the signal of EndsWithLibrary.
   cmnExitRoutine = [](int status) { BdaNetExit(RelayStatus{status}); };
   SafeMemHooks(nullptr, nullptr);
   std::set_terminate([] { BdaNetExit(RelayStatus::kFailed); });
@@ -75,11 +87,16 @@ void RelayFailOnMessage(Where where) {
   RelayFail({RelayStatus::kFailed, where}, msg::kAgentUnexpected);
 }
 
-EndsWithHost::EndsWithHost() {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != host_process) BdaNetExit(RelayStatus::kFailed);
+EndsWithLibrary::EndsWithLibrary() {
+  watched_pipe = IpcPipesReadEnd(MaIpcHandle());
+  std::signal(SIGIO, ExitIfHungUp);
+  fcntl(watched_pipe, F_SETOWN, getpid());
+  fcntl(watched_pipe, F_SETFL, fcntl(watched_pipe, F_GETFL) | O_ASYNC);
+  ExitIfHungUp(SIGIO);
 }
 
-EndsWithHost::~EndsWithHost() { prctl(PR_SET_PDEATHSIG, 0); }
+EndsWithLibrary::~EndsWithLibrary() {
+  fcntl(watched_pipe, F_SETFL, fcntl(watched_pipe, F_GETFL) & ~O_ASYNC);
+}
 
 }  // namespace zr4

@@ -3,8 +3,6 @@
 // unwinds into.
 #pragma once
 
-#include <sys/types.h>
-
 #include "lib/cmn/diag/report.h"
 
 namespace zr4 {
@@ -18,7 +16,7 @@ enum class RelayStatus {
 
 /// The first call after the fork, with all signals blocked. From here on the process ends with
 /// `_exit`, be it for a lack of memory, an exception or an assertion.
-void PartFromHost(pid_t host);
+void PartFromHost();
 
 /// Closes the relay's own handles and its copies of the library's, and ends the process.
 [[noreturn]] void BdaNetExit(RelayStatus status);
@@ -45,13 +43,14 @@ template <typename... Args>
 [[noreturn]] void RelayFailOnLine(Where where = {});
 [[noreturn]] void RelayFailOnMessage(Where where = {});
 
-/// Makes the relay die with the library's process for the length of the scope: for steps that wait
-/// on the media agent alone, and would not notice. No segment may depend on the relay's exit then.
-class EndsWithHost {
+/// Ends the relay as soon as the library hangs up, be it by giving up or by dying, for the length
+/// of the scope: for steps that wait on the media agent alone, and would not notice. No segment may
+/// depend on the relay's exit then.
+class EndsWithLibrary {
  public:
-  EndsWithHost();
-  EndsWithHost(const EndsWithHost&) = delete;
-  ~EndsWithHost();
+  EndsWithLibrary();
+  EndsWithLibrary(const EndsWithLibrary&) = delete;
+  ~EndsWithLibrary();
 };
 
 }  // namespace zr4

@@ -32,6 +32,7 @@ void RelayLoop::OnLibraryEvent(IpcEvent event) {
   if (IpcCanReceiveAsync(library_.handle()) != 1) return;
   if (event == IPC_CLOSE_EVENT) return OnLibraryClosed();
 
+  library_.GiveUpKey();  // The library may have attached later than Announce would wait.
   StrMsg& message = *IpcGetReceiveStrMsg(library_.handle());
   const int code = StrParseStartL(message);
   if (code == -1) return ErhToConsole("NET MSG format error\n");

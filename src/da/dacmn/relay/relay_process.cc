@@ -53,8 +53,8 @@ void RestartRuntime(const RelayKind& kind, const RelayRuntime& runtime) {
 }
 
 /// noexcept, so that nothing unwinds into the child's copy of the caller.
-void BecomeRelay(const RelayKind& kind, const RelayRuntime& runtime, pid_t host) noexcept {
-  PartFromHost(host);
+void BecomeRelay(const RelayKind& kind, const RelayRuntime& runtime) noexcept {
+  PartFromHost();
   relayRoutine = kind.creator;
   // The hooks that we inherited would write on the library's connection to the session manager.
   ErhSetHooks(kind.hooks.report, kind.hooks.console);
@@ -76,9 +76,8 @@ int ForkRelay(const RelayKind& kind, const RelayRuntime& runtime) {
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   const Deferred unblock([&] { pthread_sigmask(SIG_SETMASK, &previous, nullptr); });
 
-  const pid_t host = getpid();
   const pid_t child = fork();
-  if (child == 0) BecomeRelay(kind, runtime, host);
+  if (child == 0) BecomeRelay(kind, runtime);
   return child < 0 ? -1 : 0;
 }
 

@@ -43,7 +43,7 @@ class RestoreRelay final : public RelayLoop {
   void OnAgentLost();
 
   AgentLine agent_;
-  bool streamOpen_ = false;
+  bool stream_open_ = false;
   bool remoteMode_ = false;
   RestoreIDQueue dataQueue_;               ///< Full, and not yet handed to the library.
   std::bitset<kRestoreRingSlots> unread_;  ///< From the notice until the library has read it.
@@ -61,18 +61,18 @@ void RestoreRelay::OpenStream() {
   // The library is told the section, but neither of us addresses by it.
   const int section = std::exchange(layout_.section, 0);
   if (!layout_.Fits()) RelayFailOnMessage();
-  remoteMode_ ? library_.CreateSegment(layout_) : library_.AttachSegment(layout_);
+  library_.ProvideSegment(layout_, remoteMode_);
   DaShmLayout announced = layout_;
   announced.section = section;
   library_.Announce(announced);
-  streamOpen_ = true;
+  stream_open_ = true;
 
   if (!agent_.Post(MSG_OPEN, Dacmn().daID)) OnAgentLost();
 }
 
 // The connection goes first, since a receive may be pending into the segment.
 void RestoreRelay::CloseStream() {
-  if (!std::exchange(streamOpen_, false)) return;
+  if (!std::exchange(stream_open_, false)) return;
   agent_.Close();
   library_.ReleaseSegment();
   NetClrID(dataQueue_);
@@ -152,8 +152,10 @@ bool RestoreRelay::OnConnectionEvent(int handle, IpcEvent event) {
   if (handle != agent_.MAHandle) {
     DbgTrace(dbg::kUnexpected, "Wrong handle!");
     IpcCloseConnection(handle);
+  } else if (event == IPC_RECEIVE_EVENT && recvState_ == ReceiveState::kNotice) {
+    OnNotice();
   } else if (event == IPC_RECEIVE_EVENT) {
-    recvState_ == ReceiveState::kNotice ? OnNotice() : OnContents();
+    OnContents();
   } else if (event == IPC_CLOSE_EVENT || event == IPC_ERROR_EVENT) {
     OnAgentLost();
   }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "da/dacmn/relay/relay_trace.h"
+#include "da/dacmn/trace_levels.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/text/numbers.h"
@@ -96,12 +96,12 @@ bool StreamFile::Read(std::span<std::byte> block) {
 
   // Behind a short read the buffer still holds an earlier block, which must not pass for this one.
   if (filled == block.size() || (filled >= sizeof(DaBlockHeader) && filled >= BytesUsed(block))) {
-    readAny_ = true;
-    passedEndRecord_ = passedEndRecord_ || HoldsEndRecord(block);
+    read_any_ = true;
+    passed_end_record_ = passed_end_record_ || HoldsEndRecord(block);
     return true;
   }
   if (count == 0) errno = ENODATA;
-  if (readAny_) {
+  if (read_any_) {
     DbgTrace(dbg::kRelayBlocks, "READ FAILED! ret=%zd errno=%d\n", count, errno);
   } else {
     DbgTrace(dbg::kRelay, "Panic: cannot read from file");

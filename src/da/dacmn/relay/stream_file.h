@@ -23,12 +23,12 @@ class StreamFile {
 
   /// Reads the next block, or as much of the last one as it uses. At the end errno is ENODATA.
   bool Read(std::span<std::byte> block);
-  bool HasPassedEndRecord() const { return passedEndRecord_; }
+  bool HasPassedEndRecord() const { return passed_end_record_; }
 
  private:
   Descriptor file_;
-  bool readAny_ = false;
-  bool passedEndRecord_ = false;
+  bool read_any_ = false;
+  bool passed_end_record_ = false;
 };
 
 /// The size and number of buffers that the environment asks for, and the segment that they fill.

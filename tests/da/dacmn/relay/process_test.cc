@@ -91,7 +91,7 @@ TEST_F(ProcessTest, NoWayOfEndingRunsTheHostsCode) {
       std::set_terminate(HostCode);
       std::signal(SIGABRT, [](int) { HostCode(); });
       [&]() noexcept {
-        PartFromHost(getppid());
+        PartFromHost();
         ending();
       }();
       HostCode();
@@ -135,14 +135,33 @@ TEST_F(ProcessTest, AKilledLibraryEndsItsRelay) {
   const auto called = [&] {
     agent.NextCall().Then([](auto&) { return testing::AssertionSuccess(); }).Await();
   };
-  EXPECT_EQ(KillLibrary([&] { BmInit(path); }, called), KilledBy(SIGKILL));
+  EXPECT_EQ(KillLibrary([&] { BmInit(path); }, called), kFailed);
 
   DaSetReconnectPort(1);
   const auto reconnecting = [&] {
     opened().Reset();
     called();
   };
-  EXPECT_EQ(KillLibrary([&] { BmInit(path); }, reconnecting), KilledBy(SIGKILL));
+  EXPECT_EQ(KillLibrary([&] { BmInit(path); }, reconnecting), kFailed);
+}
+
+TEST_F(ProcessTest, ALibraryThatGivesUpOnASilentMediaAgentEndsItsRelay) {
+  ScriptedPeer agent("127.0.0.2");
+  ScriptedPeer manager;
+  for (const auto init : {BmInit, RbmInit}) {
+    Script& silent = agent.NextCall().Then([](auto&) { return testing::AssertionSuccess(); });
+    manager.NextCall()
+        .Then([&](auto&) { return silent.Await(), testing::AssertionSuccess(); })
+        .Send({MSG_ABORT});
+    const int session = IpcConnectToProcess(manager.address(), manager.port());
+
+    EXPECT_FALSE(init({.smEnabled = true,
+                       .smHandle = session,
+                       .maHost = agent.address(),
+                       .maPort = agent.port()}));
+    EXPECT_EQ(AwaitRelay(), kFailed);
+    IpcCloseConnection(session);
+  }
 }
 
 TEST_F(ProcessTest, TheRelayTracesIntoAFileOfItsOwn) {

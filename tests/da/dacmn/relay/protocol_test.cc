@@ -179,6 +179,19 @@ TEST_F(ProtocolTest, AReconnectionLeavesLateAcknowledgementsToTheMediaAgent) {
   EXPECT_EQ(AwaitRelay(), kStopped);
 }
 
+TEST_F(ProtocolTest, BlocksWrittenDuringAReconnectionWaitTheirTurn) {
+  DaSetReconnectPort(1);
+  ExpectBlocks(Opened(), {0}).Reset();
+  Script& second = Reconnected();
+  ASSERT_TRUE(BmInit(Path()) && WriteBlocks(1));
+  second.Await();
+  ASSERT_TRUE(WriteBlocks(2));
+
+  ExpectBlocks(second.Send({MSG_MA_BUFFER_STATE, {"0", "0"}}), {0, 1, 2});
+  second.Send(Data(0)).Send(Data(1)).Send(Data(2)).Expect({MSG_STOP}).ExpectClose();
+  EXPECT_TRUE(BmFlush() && BmExit(false)) << Reports();
+}
+
 TEST_F(ProtocolTest, AReconnectionGivesUpOnAnAnswerThatCannotBeTrue) {
   // Of three blocks, the first has been acknowledged.
   const Message answers[] = {
@@ -241,7 +254,7 @@ TEST_F(ProtocolTest, AReconnectionEndsWhenTheLibraryHasGivenUp) {
   while (output_.reports.empty()) BmEventLoop(STATE_RUN);
 
   BmExit(true);
-  EXPECT_EQ(AwaitRelay(), kAborted);
+  EXPECT_EQ(AwaitRelay(), kFailed);
 }
 
 TEST_F(ProtocolTest, ARestoreTakesNothingButWholeBuffersThatAreFree) {
