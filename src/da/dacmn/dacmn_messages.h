@@ -28,7 +28,6 @@ inline constexpr MessageId kRecordSequence{80, 1107};  ///< the number expected
 inline constexpr MessageId kReadBeyondBlock{80, 1111};
 inline constexpr MessageId kOpenNotBuilt{12, err::kInternal};
 inline constexpr MessageId kScriptMissing{61, 3005};  ///< system error text, path
-inline constexpr MessageId kOpenNotBuilt{12, 1007};
 inline constexpr MessageId kProtocolNotAgreed{12, 16005};
 
 }  // namespace zr4::msg
