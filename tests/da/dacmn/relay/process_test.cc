@@ -9,6 +9,7 @@
 #include "da/dacmn/relay/relay_fixture.h"
 #include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/restore_buffers.h"
+#include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/packets.h"
@@ -58,6 +59,14 @@ TEST_F(ProcessTest, AFailedForkLeavesNothingOpen) {
   EXPECT_THAT(Reports(), AllOf(Tell(msg::kRelayForkFailed), HasSubstr(strerror(EAGAIN))));
   EXPECT_EQ(IpcOpenPipes(), 0);
   EXPECT_EQ(std::signal(SIGCHLD, SIG_DFL), SIG_IGN);
+}
+
+TEST_F(ProcessTest, ARelayWithoutACatalogueFailsTheOpening) {
+  cmnKivNls = runtime_.path().c_str();
+  EXPECT_FALSE(BmInit(ToFile()));
+  EXPECT_EQ(AwaitRelay(), kFailed);
+  EXPECT_THAT(output_.reports, testing::SizeIs(1));
+  EXPECT_THAT(runtime_.DebugLog(), HasSubstr("CmnInit failed! Exiting."));
 }
 
 TEST_F(ProcessTest, TheRelayLeavesTheHostsOutputAndConnectionsAlone) {
