@@ -113,6 +113,7 @@ void Release(BarContext& context) {
   const bool keep_others = (ZR4_Global.callerFlags & caller_flag::kKeepServices) != 0;
   const BarStarted ends = keep_others ? context.started : BarStarted{true, true, true};
 
+  EndRunningCodecs(context);
   // The data path outlives the context, and must keep neither its handle nor its buffer.
   DaForgetSession();
   Dacmn().smReportBuffer = {};
@@ -179,7 +180,6 @@ int ZR4_Exit(BarContext* context) {
       Release(*call);
       return bar::kOk;
     default:
-      EndRunningCodecs(*call);
       Release(*call);
       return bar::kOutOfOrder;
   }

@@ -91,7 +91,8 @@ const char* Shown(const char* previous, const char* word) {
 void AddTraced(ArgvList& list, const char* word, int level) {
   const char* previous = list.argv.empty() ? nullptr : list.argv.back().get();
   DbgPlain(level, "\t%s", Shown(previous, word));
-  ArgvAdd(list, word);
+  // To go on without a word could mean to go on without encryption.
+  if (ArgvAdd(list, word) == nullptr) throw std::bad_alloc();
 }
 
 /// The words that are still to be parsed.

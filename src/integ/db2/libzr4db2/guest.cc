@@ -39,8 +39,10 @@ BarContext* StartIntegration(const char* instance) {
 int EndIntegration() {
   const int result = TryExit();
   if (BarContext* refused = ZR4_GetContext()) {
-    // A call was cut short. A context that stayed would turn away every later stream.
+    // A call was cut short, and a context that stayed would turn away every later stream. With
+    // nobody to say goodbye to, the exit needs no memory; the transport's end closes the lines.
     refused->mode = BarMode::kIdle;
+    refused->smHandle = refused->dbsmHandle = kIpcNoHandle;
     TryExit();
   }
   return result;
