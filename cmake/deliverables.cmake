@@ -37,4 +37,8 @@ function(add_vendor_library target clock)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${exports})
   target_link_options(${target} PRIVATE LINKER:-Bsymbolic,--version-script=${exports})
   link_as_deliverable(${target})
+  if(NOT ZR4_SANITIZERS)
+    # The C++ runtime sets memory aside at each loading; __gnu_cxx::__freeres gives it back.
+    target_link_options(${target} PRIVATE LINKER:-fini=_ZN9__gnu_cxx9__freeresEv)
+  endif()
 endfunction()

@@ -19,6 +19,9 @@ add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-format-truncation>)
 # The library's calls bind to its own symbols, so the compiler may inline them.
 add_compile_options(-fno-semantic-interposition)
 
+# One symbol of GCC's "unique" kind would keep DB2 from ever unloading the library.
+add_compile_options(-fno-gnu-unique)
+
 # Traces name a source file by its path below src/.
 file(RELATIVE_PATH src_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/src)
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/src/=
