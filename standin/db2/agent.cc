@@ -83,13 +83,4 @@ bool Agent::AwaitFinished(Gate gate, milliseconds limit) {
   return Change(semaphores_.at(gate == Gate::kObjectStart ? kStarted : kEnded), -1, limit);
 }
 
-bool Agent::Escort() {
-  for (const Gate gate : {Gate::kObjectStart, Gate::kObjectEnd}) {
-    const bool ready = AwaitReady();
-    Admit(gate);  // The library would wait without limit.
-    if (!ready || !AwaitFinished(gate)) return false;
-  }
-  return true;
-}
-
 }  // namespace standin::db2

@@ -37,9 +37,6 @@ class Agent {
   void Admit(Gate gate);
   bool AwaitFinished(Gate gate, std::chrono::milliseconds limit = kPatience);
 
-  /// Sees a backup through both gates.
-  bool Escort();
-
  private:
   static constexpr std::chrono::seconds kPatience{30};
 

@@ -1,0 +1,151 @@
+// Whatever DB2 passes and whatever runs short, its process takes no harm and gives away no secret.
+
+#include <dlfcn.h>
+
+#include <functional>
+
+#include "end_to_end/libzr4db2/fixture.h"
+
+namespace zr4::test {
+namespace {
+
+using Guest = EndToEnd;
+
+TEST_F(Guest, ReadsTellAFullBufferFromTheLastOneAndFromNone) {
+  ASSERT_EQ(Backup("0123456789"), kDone);
+  const auto answers = [&](size_t buffer_size) {
+    db2::Stream stream(library, image, kRead);
+    EXPECT_EQ(stream.Open(), kOk);
+    std::vector<int> codes;
+    for (std::string room(buffer_size, ' '); codes.size() < 4;) {
+      std::span<char> buffer = room;
+      codes.push_back(stream.Get(buffer));
+      EXPECT_EQ(stream.result.code, codes.back());
+    }
+    return codes;
+  };
+  EXPECT_THAT(answers(5), ElementsAre(kMoreData, kMoreData, kEndWithoutData, kEndWithoutData));
+  EXPECT_THAT(answers(4), ElementsAre(kMoreData, kMoreData, kEndOfMedia, kEndWithoutData));
+  EXPECT_THAT(answers(0), testing::Each(kIoError));
+}
+
+TEST_F(Guest, AStreamThatLacksWhatItNeedsIsRefused) {
+  const std::function<void(db2::Stream&)> omissions[] = {
+      [](db2::Stream& stream) { stream.input.options = nullptr; },
+      [](db2::Stream& stream) { stream.input.optionsSize = 4511; },
+      [](db2::Stream& stream) { stream.input.session = nullptr; },
+      [](db2::Stream& stream) { stream.session.instance = nullptr; },
+      [](db2::Stream& stream) { stream.session.type = nullptr; },
+  };
+  for (const auto& omit : omissions) {
+    db2::Stream stream(library, image, kWrite);
+    omit(stream);
+    EXPECT_EQ(stream.Open(), kInitFailed);
+    EXPECT_EQ(stream.result.code, kInitFailed);
+    EXPECT_EQ(stream.output.controlBlock, nullptr);
+  }
+  EXPECT_THAT(DebugLog(), HasSubstr("DB2 passed 0 bytes of vendor options"));
+  EXPECT_THAT(DebugLog(), HasSubstr("DB2 passed 4511 bytes of vendor options"));
+  EXPECT_TRUE(NextStreamWorks());
+}
+
+TEST_F(Guest, NullRecordsAndTextsDoNoHarm) {
+  EXPECT_EQ(library.sqluvint(nullptr, nullptr, nullptr), kInitFailed);
+  EXPECT_EQ(library.sqluvput(nullptr, nullptr, nullptr), kIoError);
+  EXPECT_EQ(library.sqluvget(nullptr, nullptr, nullptr), kIoError);
+  EXPECT_EQ(library.sqluvend(kAbort, nullptr, nullptr, nullptr), kOk);
+  EXPECT_EQ(library.sqluvend(kCommit, nullptr, nullptr, nullptr), kIoError);
+  EXPECT_EQ(library.sqluvdel(nullptr, nullptr, nullptr), -1);
+
+  image.options.variables = {"ZR4OPTS=-debug 30 " + root / "trace"};
+  for (const char* action : {kWrite, kRead, "Q", static_cast<const char*>(nullptr)}) {
+    db2::Stream stream(library, image, action);
+    stream.session = {.action = action, .instance = "db2inst1", .type = ""};
+    EXPECT_EQ(stream.Open(), kOk);
+    EXPECT_EQ(stream.End(), kOk);
+  }
+}
+
+TEST_F(Guest, TheOptionsBlockIsOnlyReadAndOnlyWithinItsFields) {
+  image.options = {.variables = {"ZR4FILLER=" + std::string(4086, 'v')}, .tree = "/tree"};
+  db2::Stream stream(library, image, kWrite);
+  // Off any alignment, without its last NUL, and with nothing behind it.
+  const std::string given = ' ' + stream.optionsBlock.substr(0, stream.optionsBlock.size() - 1);
+  auto block = std::vector(given.begin(), given.end());
+  stream.input.options = block.data() + 1;
+  stream.input.optionsSize = block.size() - 1;
+
+  ASSERT_EQ(stream.Open(), kOk);
+  EXPECT_TRUE(std::ranges::equal(std::exchange(block, {}), given));
+  EXPECT_EQ(stream.End(), kOk);
+  EXPECT_EQ(std::getenv("ZR4FILLER"), std::string(4086, 'v'));
+  EXPECT_THAT(LatestVersion().options, HasSubstr("{DBtree=/tree}"));
+}
+
+TEST_F(Guest, ASecondCallerLeavesTheOpenStreamAlone) {
+  db2::Stream stream(library, image, kWrite);
+  ASSERT_EQ(stream.Open(), kOk);
+  EXPECT_EQ(Backup("intruder"), kNotOpened);
+  EXPECT_EQ(Delete(), -1);
+
+  EXPECT_EQ(stream.Put(payload), kOk);
+  EXPECT_EQ(stream.End(), kOk);
+  EXPECT_TRUE(Restores(payload));
+}
+
+TEST_F(Guest, ADeletionDoesNotChangeHowLaterBackupsAreWritten) {
+  EXPECT_EQ(Delete(), -1);
+  // Only db2relay may encode: no DB2 process could read the image back.
+  suite.Change([](Settings& settings) { settings.sessionOptions = {"-encode"}; });
+  ASSERT_EQ(Backup(payload), kDone);
+  EXPECT_TRUE(DataOf(LatestVersion().medium) == payload);
+}
+
+TEST_F(Guest, TheShippedLibraryCanBeUnloadedAfterAnyCall) {
+  const std::function<bool(const db2::VendorLibrary&)> calls[] = {
+      [&](const auto& shipped) { return db2::Backup(shipped, image, payload).ok(); },
+      [&](const auto& shipped) { return db2::Restore(shipped, image, restored).ok(); },
+      [&](const auto& shipped) { return db2::Delete(shipped, image) == 0; },
+  };
+  for (const auto& call : calls) {
+    {
+      const db2::VendorLibrary shipped(SHIPPED_LIBRARY);
+      MoveInstallation(shipped, root.path());
+      EXPECT_TRUE(call(shipped));
+    }
+    EXPECT_EQ(dlopen(SHIPPED_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  }
+}
+
+TEST_F(Guest, NoSecretReachesATrace) {
+  image.password = "db2-password";
+  image.options.variables = {"ZR4DBGDIR=" + root / "traces", "ZR4OPTS=-debug 0-999 all",
+                             "DB2_PASSWORD=agents-secret"};
+  std::filesystem::create_directory(root / "traces");
+  for (const Placement placement : {Placement::kLocal, Placement::kRemote}) {
+    suite.Change([&](Settings& settings) {
+      settings.placement = placement;
+      settings.sessionOptions = {"-encode", "aes256", "-debug", "0-999", "all"};
+    });
+    EXPECT_TRUE(RoundTrip(Noise(2 * kBlock)));
+  }
+  EXPECT_EQ(Delete(), 0);
+
+  std::string traces = DebugLog();
+  for (const auto& file : std::filesystem::directory_iterator(root / "traces")) {
+    traces += ReadFile(file);
+  }
+  const auto shows = [&](const std::string& text) {
+    return strcasestr(traces.c_str(), text.c_str());
+  };
+  std::erase(traces, '\0');
+  for (const char* text : {"password: is set", "DB2_PASSWORD=", "USERSPACE1", "SQLUV_ENDOFMEDIA"}) {
+    EXPECT_TRUE(shows(text)) << text;
+  }
+  EXPECT_FALSE(shows("db2-password"));
+  EXPECT_FALSE(shows("agents-secret"));
+  EXPECT_FALSE(shows(suite.keys().Keys().at(0).secret.substr(0, 16)));
+}
+
+}  // namespace
+}  // namespace zr4::test
