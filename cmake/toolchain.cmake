@@ -20,7 +20,7 @@ add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-format-truncation>)
 add_compile_options(-fno-semantic-interposition)
 
 # One symbol of GCC's "unique" kind would keep DB2 from ever unloading the library.
-add_compile_options(-fno-gnu-unique)
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 
 # Traces name a source file by its path below src/.
 file(RELATIVE_PATH src_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}/src)
