@@ -99,8 +99,7 @@ class FileMode : public EndToEnd {
 
   void UseFile(const std::string& path) {
     suite.Change([&](Settings& settings) {
-      // Without its blank, the port would be taken for an option.
-      settings.sessionOptions = {"-ma", "", " -1", "-output", path};
+      settings.sessionOptions = {"-ma", "", "-1", "-output", path};
       settings.onReceive = [this](Peer, const Message& message) { return Confirm(message); };
     });
   }
