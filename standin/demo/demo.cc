@@ -148,6 +148,7 @@ void Show(const std::string& image) {
   ShowImage(suite, library, Placement::kRemote, image);
   ShowLog(suite);
   Require(suite.AwaitIdle(), "a connection to the suite was left open");
+  std::puts("The rates include the stand-in's own storing; ./dev bench measures without it.");
 }
 
 }  // namespace
