@@ -34,7 +34,7 @@ int RenderUnseen(const char* report) {
 }
 
 void StartRuntime() {
-  Require(CmnInit("FUZZ", "fuzz", "", "", "", ErhLevel::kNormal) == 0, "the runtime starts");
+  Require(CmnInit("FUZZ", "fuzz", "", "", "", ErhLevel::kWarning) == 0, "the runtime starts");
   ErhSetHooks(RenderUnseen, RenderUnseen);
 }
 

@@ -31,7 +31,7 @@ int CaptureConsole(const char* text) {
 
 Runtime::Runtime(const char* trace_ranges) {
   const std::string postfix = *this / "test.txt";
-  EXPECT_EQ(CmnInit("TEST", "test", postfix.c_str(), trace_ranges, "", ErhLevel::kNormal), 0)
+  EXPECT_EQ(CmnInit("TEST", "test", postfix.c_str(), trace_ranges, "", ErhLevel::kWarning), 0)
       << DebugLog();
 }
 

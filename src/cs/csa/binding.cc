@@ -81,7 +81,7 @@ int MCsaBindServerEx(const char* host, bool* reused) {
   const NameText name = CsaOfficialName(host);
   CsaContext& client = CsaState();
   const int server = HandleFor(name);
-  if (server == kMaxCellServers) return ErhFail(err::kTooManyEntries, 0, ErhLevel::kWarning);
+  if (server == kMaxCellServers) return ErhFail(err::kTooManyEntries, 0, ErhLevel::kMinor);
 
   if (server == client.serverCount) {
     DbgTrace(dbg::kCsaBinding, "BIND newserver %s[%d]\n", name, server);

@@ -30,12 +30,12 @@ CsaServerEntry* WithUsers(int server, Where where = {}) {
   if (!CsaCheckServer(server, where)) return nullptr;
   CsaServerEntry& entry = CsaServer(server);
   if (!entry.connected) {
-    ErhFail(err::kCommunication, 0, ErhLevel::kMinor, where);
+    ErhFail(err::kCommunication, 0, ErhLevel::kMajor, where);
     return nullptr;
   }
   if (entry.userListKept) return &entry;
   if ((entry.rights & kRightUserList) == 0) {
-    ErhFail(err::kNotPermitted, 0, ErhLevel::kMinor, where);
+    ErhFail(err::kNotPermitted, 0, ErhLevel::kMajor, where);
     return nullptr;
   }
 
@@ -70,7 +70,7 @@ int MCsaUserAdd(int server, const char* name, const char* group, const char* hos
   DbgTrace(dbg::kCsaAdministration, "[%s] name:%s group:%s host:%s classname:%s", __func__,
            OrNullMark(name), OrNullMark(group), OrNullMark(host), OrNullMark(class_name));
   if (!IsField(name) || !IsField(group) || !IsHostField(host) || !IsField(class_name)) {
-    return ErhFail(err::kBadArgument, 0, ErhLevel::kMinor);
+    return ErhFail(err::kBadArgument, 0, ErhLevel::kMajor);
   }
   const Text official = CsaOfficialName(host);
   CsaServerEntry* entry = WithUsers(server);
@@ -78,7 +78,7 @@ int MCsaUserAdd(int server, const char* name, const char* group, const char* hos
 
   if (Owned<UserList>* existing = user_find(entry->userList, name, group, official.c_str())) {
     (*existing)->flag = true;
-    return ErhFail(err::kListUnchanged, 0, ErhLevel::kNormal);
+    return ErhFail(err::kListUnchanged, 0, ErhLevel::kWarning);
   }
   if (user_add(entry->userList, true, name, group, official.c_str(), class_name) < 0) return -1;
   entry->userListKept = true;
@@ -87,14 +87,14 @@ int MCsaUserAdd(int server, const char* name, const char* group, const char* hos
 
 int MCsaUserDel(int server, const char* name, const char* group, const char* host) {
   if (View(name).empty() || View(group).empty() || View(host).empty()) {
-    return ErhFail(err::kBadArgument, 0, ErhLevel::kMinor);
+    return ErhFail(err::kBadArgument, 0, ErhLevel::kMajor);
   }
   const Text official = CsaOfficialName(host);
   CsaServerEntry* entry = WithUsers(server);
   if (entry == nullptr) return -1;
 
   Owned<UserList>* link = user_find(entry->userList, name, group, official.c_str());
-  if (link == nullptr) return ErhFail(err::kNoSuchEntry, 0, ErhLevel::kNormal);
+  if (link == nullptr) return ErhFail(err::kNoSuchEntry, 0, ErhLevel::kWarning);
   Owned<UserList> user = std::move(*link);
   *link = std::move(user->next);
   UserPfreeUserList(std::move(user));

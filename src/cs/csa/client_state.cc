@@ -19,7 +19,7 @@ bool Check(bool holds, ErrorCode code, ErhLevel level, Where where) {
 
 bool CheckHandle(int handle, int count, Where where) {
   return CsaCheckRunning(where) &&
-         Check(handle >= 0 && handle < count, err::kUnknownHandle, ErhLevel::kMajor, where);
+         Check(handle >= 0 && handle < count, err::kUnknownHandle, ErhLevel::kCritical, where);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void CsaServerEntry::Disconnect() {
 }
 
 bool CsaCheckRunning(Where where) {
-  return Check(CsaIsInitialized(), err::kClientNotRunning, ErhLevel::kMajor, where);
+  return Check(CsaIsInitialized(), err::kClientNotRunning, ErhLevel::kCritical, where);
 }
 
 bool CsaCheckServer(int server, Where where) {
@@ -39,7 +39,7 @@ bool CsaCheckServer(int server, Where where) {
 bool CsaCheckSession(int session, Where where) { return CheckHandle(session, kMaxSessions, where); }
 
 bool CsaCheckRange(bool in_range, Where where) {
-  return Check(in_range, err::kOutOfRange, ErhLevel::kWarning, where);
+  return Check(in_range, err::kOutOfRange, ErhLevel::kMinor, where);
 }
 
 const char* CsaOfficialName(const char* host) {

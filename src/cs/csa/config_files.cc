@@ -94,7 +94,7 @@ int MCsaGetGroupItem(int server, int group, const char* name, OwnedText& content
   content = nullptr;
   if (!CheckGroup(server, group)) return -1;
   if (group != kIntegrationConfigGroup && View(name).empty()) {
-    return ErhFail(err::kBadItemName, 0, ErhLevel::kNormal);
+    return ErhFail(err::kBadItemName, 0, ErhLevel::kWarning);
   }
   if (!CheckMode(mode)) return -1;
   return WithoutCount(CsaDownload(server, CsaRequest::kGetGroupItem, {group, name}, content,

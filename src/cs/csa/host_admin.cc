@@ -55,7 +55,7 @@ int MCsaCanAddHosts(int server, char* message) {
   if (!CsaCheckServer(server)) return -1;
   if (message == nullptr) message = StrMsgGetBuf();
   if (StrMsgCode(message) != static_cast<int>(CsaRequest::kCanAddHosts)) {
-    return ErhFail(err::kWrongMessage, 0, ErhLevel::kWarning);
+    return ErhFail(err::kWrongMessage, 0, ErhLevel::kMinor);
   }
   StrMsgUseL(CsaMessage(), message);
   return SarAnswer(server);

@@ -35,7 +35,7 @@ void LineFile::Append(std::string_view line) {
 
 int LineFile::PutWithout(std::string_view line, std::string_view line_end, Where where) {
   if (!Holds(line)) {
-    ErhFail(err::kListUnchanged, 0, ErhLevel::kNormal, where);
+    ErhFail(err::kListUnchanged, 0, ErhLevel::kWarning, where);
     MCsaSingleFileLock(server_, number_, CsaLockMode::kRelease);
     return -1;
   }
@@ -49,7 +49,7 @@ int LineFile::PutWithout(std::string_view line, std::string_view line_end, Where
 
 bool CheckSingleLine(const char* name, Where where) {
   if (View(name).find_first_of("\r\n") == std::string_view::npos) return true;
-  ErhFail(err::kBadArgument, 0, ErhLevel::kMinor, where);
+  ErhFail(err::kBadArgument, 0, ErhLevel::kMajor, where);
   return false;
 }
 

@@ -32,7 +32,7 @@ class ListBuilder {
   void AddRow(MsgFields fields) { complete_ = complete_ && StrMsgNAppendVAL(list_, fields) == 0; }
 
   int HandOver(OwnedText& rows, Where where = {}) {
-    if (!complete_) return ErhFail(err::kNoMemory, 0, ErhLevel::kMajor, where);
+    if (!complete_) return ErhFail(err::kNoMemory, 0, ErhLevel::kCritical, where);
     rows = StrMsgDetachBufL(list_);
     return 0;
   }
@@ -60,11 +60,11 @@ int CheckMayLeave(std::string_view host) {
   if (MCsaGetServers(servers) < 0) return -1;
   StrMsg reader;
   if (StrParseStartL(reader, servers.get()) != static_cast<int>(CsaList::kCellServers)) {
-    return ErhFail(err::kWrongMessage, 0, ErhLevel::kMinor);
+    return ErhFail(err::kWrongMessage, 0, ErhLevel::kMajor);
   }
   for (std::array<const char*, kServerRowFields> row; StrParseMessageL(reader, row) == 0;) {
     if (host == row[kMomField] || OwnHost() == host) {
-      return ErhFail(err::kNotPermitted, 0, ErhLevel::kMinor);
+      return ErhFail(err::kNotPermitted, 0, ErhLevel::kMajor);
     }
   }
   return 0;

@@ -55,11 +55,11 @@ int GetCSport(const char* host) {
 
   const char* port_text = StrParseStartL(message) == kPortReply ? CsaNextField() : nullptr;
   if (port_text != nullptr && CsaNextField() == nullptr) {
-    return ErhFail(err::kNoCellServerThere, 0, ErhLevel::kMinor);
+    return ErhFail(err::kNoCellServerThere, 0, ErhLevel::kMajor);
   }
   const int port = NumberOr(port_text);
   const bool usable = port > 0 && std::in_range<std::uint16_t>(port);
-  return usable ? port : ErhFail(err::kPortQueryFailed, 0, ErhLevel::kMinor);
+  return usable ? port : ErhFail(err::kPortQueryFailed, 0, ErhLevel::kMajor);
 }
 
 }  // namespace zr4

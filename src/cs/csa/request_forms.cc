@@ -29,7 +29,7 @@ constexpr std::size_t kLargestDownload = std::numeric_limits<int>::max() - kDown
 int Moved(int count, const char* failed, const char* closed, Where where) {
   if (count > 0) return 0;
   DbgMessageM(where, dbg::kCsaFailure, count < 0 ? failed : closed);
-  if (count == 0) ErhFail(err::kCommunication, 0, ErhLevel::kMinor, where);
+  if (count == 0) ErhFail(err::kCommunication, 0, ErhLevel::kMajor, where);
   return CsaFailAs(err::kCommunication, where);
 }
 

@@ -33,7 +33,7 @@ bool IsBackupOrRestore(SessionType type) {
 
 bool CheckRoomForSession(Where where = {}) {
   if (CsaState().sessionCount < kMaxSessions) return true;
-  ErhFail(err::kTooManyEntries, 0, ErhLevel::kWarning, where);
+  ErhFail(err::kTooManyEntries, 0, ErhLevel::kMinor, where);
   return false;
 }
 
@@ -99,7 +99,7 @@ int MCsaStartSessionEx(int server, SessionType type, const char* options, const 
   if (options == nullptr) options = StrMsgGetBuf();
   Text specification;
   if (!ReadSpecification(options, type, specification)) {
-    return ErhFail(err::kWrongMessage, 0, ErhLevel::kWarning);
+    return ErhFail(err::kWrongMessage, 0, ErhLevel::kMinor);
   }
   // A copy, because the options may lie in the very message that the request is built in.
   const Text upload(options, StrMsgTSize(options));

@@ -52,8 +52,8 @@ int MCsaRead(int session, OwnedText& message) {
   const int count = IpcReceiveStrMsgL(session, CsaMessage());
   if (count < 0) return TransportFailure();
   if (count == 0) {
-    return IpcPeerHasClosed(session) ? ErhFail(err::kCommunication, 0, ErhLevel::kMinor)
-                                     : ErhFail(err::kEmptyMessage, 0, ErhLevel::kNormal);
+    return IpcPeerHasClosed(session) ? ErhFail(err::kCommunication, 0, ErhLevel::kMajor)
+                                     : ErhFail(err::kEmptyMessage, 0, ErhLevel::kWarning);
   }
   DbgTrace(dbg::kCsaMessages, "Got packet of size %d!\n", count);
   message = StrMsgDetachRBufL(CsaMessage());
@@ -68,7 +68,7 @@ int MCsaWrite(int session, const char* message) {
 }
 
 int CsaIsMessage(int session) {
-  if (!CsaIsInitialized()) return ErhFail(err::kClientNotRunning, 0, ErhLevel::kMinor);
+  if (!CsaIsInitialized()) return ErhFail(err::kClientNotRunning, 0, ErhLevel::kMajor);
   const int result = IpcWaitForIpcEventOnHandle(session, kIpcDontWait);
   DbgTrace(dbg::kCsaMessages, "CsaIsMessage for handle <%d> return <%d>!\n", session, result);
   return result;

@@ -90,16 +90,16 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout) {
   const DacmnContext& da = Dacmn();
   handle = IpcConnectToProcess(da.maHost.c_str(), da.maPort);
   if (handle < 0) {
-    ErhTell(ErhLevel::kMajor, msg::kAgentUnreachable, da.maHost, da.maPort, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kAgentUnreachable, da.maHost, da.maPort, ErhErrnoToText());
     return Greeting::kUnreachable;
   }
   if (IpcSetAsyncDynBuf(handle) < 0) {
-    ErhTell(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kAgentLineFailed, ErhErrnoToText());
     return Greeting::kBroken;
   }
   if (IpcReceiveData(handle, kIpcOwnMessage) <= 0) {
     ErhFail(err::kIpcPeerGone);  // A close marks nothing by itself.
-    ErhTell(ErhLevel::kMajor, msg::kAgentSilent, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kAgentSilent, ErhErrnoToText());
     return Greeting::kUnreachable;
   }
 
@@ -109,7 +109,7 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout) {
   if (StrParseStartL(first) == MSG_ABORT) return Greeting::kAborted;
   if (!ReadAgentLayout(first, layout)) {
     ErhFail(err::kIpcUnexpected);
-    ErhTell(ErhLevel::kMajor, msg::kAgentGarbled, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kAgentGarbled, ErhErrnoToText());
     return Greeting::kBroken;
   }
   return protocol == kProtocolAgreed ? Greeting::kNegotiated : Greeting::kPlain;

@@ -101,7 +101,7 @@ bool MakeOpen(StrMsg& open, const DaPathParams& params, int buffer_count) {
 bool SendOpen(MediaPath& path, const DaPathParams& params) {
   StrMsg& open = *IpcGetStrMsg(MaIpcHandle());
   if (!MakeOpen(open, params, path.layout().bufNum)) {
-    path.Fail(ErhLevel::kMajor, msg::kOpenNotBuilt);
+    path.Fail(ErhLevel::kCritical, msg::kOpenNotBuilt);
     return false;
   }
   StrParseMessageToDebugsL(open, nullptr, dbg::kStream, __func__, "| ", true);
@@ -142,7 +142,7 @@ std::span<std::byte> BmAlloc(std::size_t largest, std::size_t smallest) {
   if (RoomLeft(bda).size() < smallest) {
     // The stream lives on, so that the object can still be ended with its error.
     if (const std::size_t most = bda.block.size() - kFirstRecord; smallest > most) {
-      ErhTell(ErhLevel::kMajor, msg::kRecordTooLarge, smallest, most);
+      ErhTell(ErhLevel::kCritical, msg::kRecordTooLarge, smallest, most);
       return {};
     }
     if (!NextBlock(bda)) return {};

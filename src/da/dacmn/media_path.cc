@@ -75,18 +75,18 @@ bool MediaPath::ConnectDirectly() {
   const bool restore = direction_ == Direction::kRestore;
   switch (GreetMediaAgent(Dacmn().maIpcHandle, layout_)) {
     case Greeting::kNegotiated:
-      if (restore) ErhFullReportM(__func__, ErhLevel::kCritical, kNegotiated);
+      if (restore) ErhFullReportM(__func__, ErhLevel::kNormal, kNegotiated);
       return true;
     case Greeting::kPlain:
       return true;
     case Greeting::kAborted:
-      Fail(ErhLevel::kMajor, msg::kAgentAborted);
+      Fail(ErhLevel::kCritical, msg::kAgentAborted);
       return false;
     case Greeting::kNotAgreed:
       if (restore) {
-        ErhFullReportM(__func__, ErhLevel::kMajor, kNotNegotiated);
+        ErhFullReportM(__func__, ErhLevel::kCritical, kNotNegotiated);
       } else {
-        Fail(ErhLevel::kMajor, msg::kProtocolNotAgreed);
+        Fail(ErhLevel::kCritical, msg::kProtocolNotAgreed);
       }
       return false;
     case Greeting::kUnreachable:
@@ -100,14 +100,14 @@ bool MediaPath::StartRelay(const RelayRuntime& relay) {
   const auto create = direction_ == Direction::kBackup ? ZR4_CreateBDANetIO : ZR4_CreateRDANetIO;
   if (!create(relay)) return false;
   if (IpcSetAsyncDynBuf(MaIpcHandle()) < 0) {
-    Fail(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+    Fail(ErhLevel::kCritical, msg::kAgentLineFailed, ErhErrnoToText());
   }
   return alive_;
 }
 
 bool MediaPath::AdoptRelayLayout() {
   if (!ReadRelayLayout(*IpcGetReceiveStrMsg(MaIpcHandle()), layout_)) {
-    Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+    Fail(ErhLevel::kCritical, msg::kAgentUnexpected);
   }
   return alive_;
 }
@@ -117,7 +117,7 @@ bool MediaPath::Attach() {
   const bool restore = direction_ == Direction::kRestore;
   if (restore) layout_.section = 0;
   if (!layout_.Fits()) {
-    Fail(ErhLevel::kMajor, msg::kNoSharedMemory, kBadGeometry);
+    Fail(ErhLevel::kCritical, msg::kNoSharedMemory, kBadGeometry);
     return false;
   }
 
@@ -125,7 +125,7 @@ bool MediaPath::Attach() {
   attached_ = IpcAttachShmem(MaIpcHandle(), layout_.key, layout_.base, layout_.size) == 0;
   if (!attached_ ||
       !buffers_.Open(layout_.bufNum, restore ? Holder::kMediaAgent : Holder::kDiskAgent)) {
-    Fail(ErhLevel::kMajor, msg::kNoSharedMemory, ErhErrnoToText());
+    Fail(ErhLevel::kCritical, msg::kNoSharedMemory, ErhErrnoToText());
     ErhClearErrorM();
     return false;
   }

@@ -39,7 +39,7 @@ DaState MediaPath::OnNoEvent() {
     return STATE_RUN;
   }
   DbgTrace(dbg::kStream, "IPC EVENT ==> IPC_ERROR");
-  Fail(ErhLevel::kMajor, msg::kWaitFailed, ErhErrnoToText());
+  Fail(ErhLevel::kCritical, msg::kWaitFailed, ErhErrnoToText());
   ErhClearErrorM();
   return STATE_ABORT;
 }
@@ -89,17 +89,17 @@ DaState MediaPath::FailByManager(int code) {
   switch (code) {
     case kClosed:
     case kNotReconnected:
-      return Fail(ErhLevel::kMajor, msg::kManagerClosed);
+      return Fail(ErhLevel::kCritical, msg::kManagerClosed);
     case kReadFailed:
-      return Fail(ErhLevel::kMajor, msg::kManagerReadFailed, ErhErrnoToText());
+      return Fail(ErhLevel::kCritical, msg::kManagerReadFailed, ErhErrnoToText());
     case kGarbled:
-      return Fail(ErhLevel::kMajor, msg::kManagerGarbled, TextOf(err::kIpcUnexpected));
+      return Fail(ErhLevel::kCritical, msg::kManagerGarbled, TextOf(err::kIpcUnexpected));
     case MSG_ABORT:
       DbgTrace(dbg::kStream, "from %s: MSG_ABORT", ManagerName(direction_));
-      return Fail(ErhLevel::kMajor, msg::kManagerAborted);
+      return Fail(ErhLevel::kCritical, msg::kManagerAborted);
     default:
       DbgTrace(dbg::kStream, "from %s: Unknown Message ID: %d", ManagerName(direction_), code);
-      return Fail(ErhLevel::kMajor, msg::kManagerUnexpected);
+      return Fail(ErhLevel::kCritical, msg::kManagerUnexpected);
   }
 }
 
@@ -124,19 +124,19 @@ WaitOutcome MediaPath::OnAgent(int code, DaState state) {
       ErhToConsole(View(StrParseNextL(message)).data());
       return std::nullopt;
     case kGarbled:
-      ErhTell(ErhLevel::kMajor, msg::kAgentGarbled, TextOf(err::kIpcUnexpected));
+      ErhTell(ErhLevel::kCritical, msg::kAgentGarbled, TextOf(err::kIpcUnexpected));
       ErhClearErrorM();
       return std::nullopt;
     case MSG_ABORT:
       DbgTrace(dbg::kStream, "from NET: MSG_ABORT");
-      return Fail(ErhLevel::kMajor, msg::kAgentAborted);
+      return Fail(ErhLevel::kCritical, msg::kAgentAborted);
     case kClosed:
-      return Fail(ErhLevel::kMajor, msg::kAgentClosed, TextOf(err::kIpcPeerGone));
+      return Fail(ErhLevel::kCritical, msg::kAgentClosed, TextOf(err::kIpcPeerGone));
     case kReadFailed:
-      return Fail(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+      return Fail(ErhLevel::kCritical, msg::kAgentLineFailed, ErhErrnoToText());
     default:
       DbgTrace(dbg::kStream, "from NET: Unknown Message ID: %d", code);
-      return Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+      return Fail(ErhLevel::kCritical, msg::kAgentUnexpected);
   }
 }
 
@@ -149,7 +149,7 @@ WaitOutcome MediaPath::OnBuffer(StrMsg& notice, DaState state) {
     DbgTrace(dbg::kUnexpected, "%s: QuePut (freeBufQue) buffer %ul failed!", __func__, id);
     DbgPlain(dbg::kUnexpected, "Queue size: %d, front : %d, rear: %d", queue.slotCount, queue.head,
              queue.tail);
-    return Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+    return Fail(ErhLevel::kCritical, msg::kAgentUnexpected);
   }
   // Looking for more would cost every block a system call.
   return state == STATE_RUN ? WaitOutcome(STATE_RUN) : std::nullopt;
@@ -159,16 +159,16 @@ void MediaPath::FailSend() {
   while (alive_ && IpcWaitForIpcEventOnHandle(MaIpcHandle(), kIpcDontWait) == 0) {
     OnAgent(ReceiveFromAgent(), STATE_DISCONN);
   }
-  Fail(ErhLevel::kMajor, msg::kAgentLineFailed, ErhErrnoToText());
+  Fail(ErhLevel::kCritical, msg::kAgentLineFailed, ErhErrnoToText());
 }
 
 DaState MediaPath::FailByStranger() {
-  return Fail(ErhLevel::kMajor, msg::kWaitFailed, TextOf(err::kIpcUnexpected));
+  return Fail(ErhLevel::kCritical, msg::kWaitFailed, TextOf(err::kIpcUnexpected));
 }
 
 void MediaPath::FailOutOfTurn() {
   const bool by_manager = last_event_handle_ == Dacmn().smHandle;
-  Fail(ErhLevel::kMajor, by_manager ? msg::kManagerUnexpected : msg::kAgentUnexpected);
+  Fail(ErhLevel::kCritical, by_manager ? msg::kManagerUnexpected : msg::kAgentUnexpected);
 }
 
 }  // namespace zr4

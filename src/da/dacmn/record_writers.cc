@@ -33,7 +33,7 @@ bool Write(DaRecordKind kind, Record& record, std::initializer_list<RecordText> 
   for (const auto& [text, place] : texts) {
     const std::size_t size = text.size() + 1;
     if (std::max(size, length) > kLargestTextPlace) {
-      ErhTell(ErhLevel::kMajor, msg::kRecordTooLarge, length + size, kLargestTextPlace);
+      ErhTell(ErhLevel::kCritical, msg::kRecordTooLarge, length + size, kLargestTextPlace);
       return false;
     }
     place = {.size = LowHalf(size), .offset = LowHalf(length)};

@@ -23,7 +23,7 @@ WaitOutcome OnAgent(MediaPath& path, DaState state) {
   if (code != MSG_LISTEN || state == STATE_INIT || state == STATE_DISCONN) return outcome;
   if (state == STATE_STOP) return STATE_STOP;
   DbgTrace(dbg::kStream, "Unexpected MSG_LISTEN while in state %d", state);
-  return path.Fail(ErhLevel::kMajor, msg::kAgentUnexpected);
+  return path.Fail(ErhLevel::kCritical, msg::kAgentUnexpected);
 }
 
 int AwaitEvent(RdaContext& rda, DaState state) {

@@ -9,7 +9,7 @@ namespace zr4 {
 namespace {
 
 Soundness Reject(RdaContext& rda, MessageId message, Where where = {}) {
-  rda.path.Fail({ErhLevel::kMajor, where}, message);
+  rda.path.Fail({ErhLevel::kCritical, where}, message);
   return Soundness::kFailed;
 }
 
@@ -19,7 +19,7 @@ Soundness RbmCheckDAblk(RdaContext& rda, std::span<std::byte> block) {
   const FormatFault fault = AdmitBlock(block);
   const DaBlockHeader header = BlockHeaderOf(block);
   if (header.magic != kBlockMagic) {
-    if (fault == FormatFault::kNone) ErhTell(ErhLevel::kMajor, msg::kBadHeader);
+    if (fault == FormatFault::kNone) ErhTell(ErhLevel::kCritical, msg::kBadHeader);
     DbgTrace(dbg::kStream, "%s: Wrong magic cookie %X", __func__, header.magic);
   }
   if (fault == FormatFault::kVersion) {
@@ -37,10 +37,10 @@ Soundness RbmCheckDAblk(RdaContext& rda, std::span<std::byte> block) {
     return Soundness::kUsable;
   }
   if (header.sequence + 1 == rda.blockSeqNo) {
-    ErhTell(ErhLevel::kNormal, msg::kBlockSequence, rda.blockSeqNo);
+    ErhTell(ErhLevel::kWarning, msg::kBlockSequence, rda.blockSeqNo);
     return Soundness::kDoubled;
   }
-  rda.path.Fail(ErhLevel::kMajor, msg::kBlockSequence, rda.blockSeqNo);
+  rda.path.Fail(ErhLevel::kCritical, msg::kBlockSequence, rda.blockSeqNo);
   return Soundness::kFailed;
 }
 
@@ -49,7 +49,7 @@ Soundness RbmCheckDArec(RdaContext& rda) {
   if (fault == FormatFault::kNoHeader) return Reject(rda, msg::kReadBeyondBlock);
   const DaRecordHeader header = RecordAt(rda.unread);
   if (header.magic != kRecordMagic) {
-    if (fault == FormatFault::kNone) ErhTell(ErhLevel::kMajor, msg::kBadHeader);
+    if (fault == FormatFault::kNone) ErhTell(ErhLevel::kCritical, msg::kBadHeader);
     DbgTrace(dbg::kStream, "%s: Wrong record header magic cookie %X", __func__, header.magic);
   }
   if (fault == FormatFault::kVersion) {
@@ -66,10 +66,10 @@ Soundness RbmCheckDArec(RdaContext& rda) {
     if (header.sequence + 1 == rda.recSeqNo) {
       DbgTrace(dbg::kStream, "ERROR: Doubled block found on tape, recSeqNo= %d. Skipping it",
                header.sequence);
-      ErhTell(ErhLevel::kNormal, msg::kRecordSequence, rda.recSeqNo);
+      ErhTell(ErhLevel::kWarning, msg::kRecordSequence, rda.recSeqNo);
       return Soundness::kDoubled;
     }
-    ErhTell(ErhLevel::kMinor, msg::kRecordSequence, rda.recSeqNo);
+    ErhTell(ErhLevel::kMajor, msg::kRecordSequence, rda.recSeqNo);
     DbgTrace(dbg::kStream, "%s: \tRecord sequence error!\n", __func__);
   }
   rda.recSeqNo = header.sequence + 1;

@@ -66,18 +66,18 @@ int ZR4_ExecuteScript(BarContext* context, const char* command, ScriptPhase phas
     return call.Finish(bar::kSystemFailure);
   }
 
-  ErhTell(ErhLevel::kCritical, pre_exec ? msg::kPreExecStarted : msg::kPostExecStarted, path);
+  ErhTell(ErhLevel::kNormal, pre_exec ? msg::kPreExecStarted : msg::kPostExecStarted, path);
   int exit_value = 0;
   const int result =
       CmnRunScriptExAsUser(nullptr, std::span(arguments.argv, arguments.argc), nullptr,
                            std::max(timeout, 0), 0, user, nullptr, &exit_value);
   if (result == script::kEnded && exit_value == 0) {
-    ErhTell(ErhLevel::kCritical, msg::kScriptSucceeded);
+    ErhTell(ErhLevel::kNormal, msg::kScriptSucceeded);
     return bar::kOk;
   }
 
   DbgTrace(dbg::kIntegration, "[%s] result = %d, retVal = %d", __func__, result, exit_value);
-  ErhTell(pre_exec ? ErhLevel::kMinor : ErhLevel::kWarning, FailureMessage(result), exit_value);
+  ErhTell(pre_exec ? ErhLevel::kMajor : ErhLevel::kMinor, FailureMessage(result), exit_value);
   return call.Finish(result != script::kEnded ? result : -1);
 }
 

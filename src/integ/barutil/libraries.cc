@@ -12,7 +12,7 @@ void* ZR4_LoadLibraryEx(const char* path, int mode) {
 
   const Text reason = OrEmpty(dlerror());
   ErhClearErrorM();
-  ErhMarkM(err::kSystem, 0, "dlopen", ErhLevel::kMinor);
+  ErhMarkM(err::kSystem, 0, "dlopen", ErhLevel::kMajor);
   ErhSetSysErrorStr(Formatted("%s: %s", OrEmpty(path), reason).c_str());
   DbgTrace(dbg::kUtilities, "[ZR4_LoadLibrary] Error loading %s: %s", OrEmpty(path), reason);
   return nullptr;

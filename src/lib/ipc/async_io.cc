@@ -42,7 +42,7 @@ int StepIdleReceive(int handle, Where step = {}) {
   if (idle_receive_reports_left > 0) {
     --idle_receive_reports_left;
     DbgTrace(dbg::kUnexpected, "IPC_FSM_NO_RECEIVE");
-    ErhFail(err::kIpcUnexpected, 0, ErhLevel::kMajor, step);
+    ErhFail(err::kIpcUnexpected, 0, ErhLevel::kCritical, step);
   }
   IpcMyInstance()->lastIncomingHandle = handle;
   return kIpcTransferGoesOn;
@@ -55,7 +55,7 @@ int StepReceive(int handle, IpcEntry& entry, Where step = {}) {
   if (count == 0) return EndReceive(handle, receive, IPC_CLOSE_EVENT);
   if (count < 0) {
     if (WorthRepeating()) return kIpcTransferGoesOn;
-    ErhFail(err::kIpcRead, errno, ErhLevel::kMajor, step);
+    ErhFail(err::kIpcRead, errno, ErhLevel::kCritical, step);
     return EndReceive(handle, receive, IPC_ERROR_EVENT);
   }
 
@@ -64,7 +64,7 @@ int StepReceive(int handle, IpcEntry& entry, Where step = {}) {
   if (receive.state == IPC_FSM_READ_DATA) {
     receive.received += static_cast<int>(count);
   } else if (receive.missing.empty()) {
-    const auto room = IpcRoomForPayload(entry, receive.store, ErhLevel::kMajor, step);
+    const auto room = IpcRoomForPayload(entry, receive.store, ErhLevel::kCritical, step);
     if (!room) return EndReceive(handle, receive, IPC_ERROR_EVENT);
     receive.missing = *room;
     receive.state = IPC_FSM_READ_DATA;
@@ -81,7 +81,7 @@ int StepSend(int handle, IpcEntry& entry, Where step = {}) {
   if (count < 0 && WorthRepeating()) return kIpcTransferGoesOn;
   if (count <= 0) {
     const bool closed = count == 0 || errno == EPIPE;
-    ErhFail(err::kIpcWrite, errno, ErhLevel::kMajor, step);
+    ErhFail(err::kIpcWrite, errno, ErhLevel::kCritical, step);
     return EndSend(handle, send, closed ? IPC_CLOSE_EVENT : IPC_ERROR_EVENT);
   }
 

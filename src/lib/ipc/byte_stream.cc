@@ -72,7 +72,7 @@ class Patience {
     }
     if (errno == EAGAIN) return AwaitPeer();
     if (errno == EPIPE && !reading()) {
-      return ErhFail(err::kIpcPeerGone, errno, ErhLevel::kMajor, loop_);
+      return ErhFail(err::kIpcPeerGone, errno, ErhLevel::kCritical, loop_);
     }
     return errno == EINTR ? Fail(err::kIpcInterrupted, 0) : Fail(TransferError(), errno);
   }
@@ -95,7 +95,7 @@ class Patience {
   bool reading() const { return watched_.events == POLLIN; }
   ErrorCode TransferError() const { return reading() ? err::kIpcRead : err::kIpcWrite; }
   int Fail(ErrorCode code, int cause) const {
-    return ErhFail(code, cause, ErhLevel::kMinor, loop_);
+    return ErhFail(code, cause, ErhLevel::kMajor, loop_);
   }
 
   pollfd watched_;

@@ -35,7 +35,7 @@ void CloseSocket(int handle, IpcEntry& entry, Where caller = {}) {
   const int socket = std::exchange(entry.readSocket, -1);
   if (entry.writeSocket == socket) entry.writeSocket = -1;
   entry.readAhead.unread = {};
-  if (Descriptor(socket).Close() != 0) ErhFail(err::kIpcClose, errno, ErhLevel::kNormal, caller);
+  if (Descriptor(socket).Close() != 0) ErhFail(err::kIpcClose, errno, ErhLevel::kWarning, caller);
   DbgTrace(dbg::kIpcCalls, "Socket %d of handle %d closed.", socket, handle);
 }
 
@@ -44,7 +44,7 @@ int ShutDown(int socket, int sides, Where caller = {}) {
   const int how = sides == kIpcShutWrite ? SHUT_WR : sides == kIpcShutRead ? SHUT_RD : SHUT_RDWR;
   DbgTrace(dbg::kIpcDetail, "[%s] shutdown(%d, %d)", caller.function, socket, how);
   if (shutdown(socket, how) == 0) return 0;
-  return ErhFail(err::kIpcShutdown, errno, ErhLevel::kNormal, caller);
+  return ErhFail(err::kIpcShutdown, errno, ErhLevel::kWarning, caller);
 }
 
 int DiscardToEnd(int handle, int socket, seconds timeout, Where caller = {}) {

@@ -73,7 +73,7 @@ int ConnectToAny(int handle, const char* host, const IpcAddressList& addresses, 
     if (attempt == Attempt::kNoSocket) return -1;
   }
   DbgTrace(dbg::kIpcDetail, "[%s] Connect failed\n", caller.function);
-  return ErhFail(err::kIpcConnect, errno, ErhLevel::kMajor, caller);
+  return ErhFail(err::kIpcConnect, errno, ErhLevel::kCritical, caller);
 }
 
 /// 0 for a socket whose connect has succeeded, else -1 with errno.
@@ -112,7 +112,7 @@ int IpcNewSocket(Where caller) {
   if (descriptor >= 0) return descriptor;
   DbgTrace(dbg::kUnexpected, "[%s] socket(AF_INET, SOCK_STREAM, IPPROTO_TCP) failed (errno=%d)",
            caller.function, errno);
-  return ErhFail(err::kIpcSocket, errno, ErhLevel::kMajor, caller);
+  return ErhFail(err::kIpcSocket, errno, ErhLevel::kCritical, caller);
 }
 
 int IpcConnectToProcess(const char* host, int port, int tag) {
@@ -187,7 +187,7 @@ int IpcAttachConnection(int read_descriptor, int write_descriptor) {
 int IpcTestConnection(int handle) {
   const IpcEntry* entry = IpcGetEntry(handle);
   if (entry == nullptr) return -1;
-  if (entry->type != IPC_SOCKET) return ErhFail(err::kIpcNotSocket, 0, ErhLevel::kNormal);
+  if (entry->type != IPC_SOCKET) return ErhFail(err::kIpcNotSocket, 0, ErhLevel::kWarning);
   sockaddr_in peer = {};
   socklen_t length = sizeof peer;
   return getpeername(entry->readSocket, AsSockaddr(peer), &length) == 0;

@@ -51,7 +51,7 @@ int Serve(IpcInstance& instance, int handle, IpcEvent event) {
 
 int FailUnaccounted(Where wait = {}) {
   IpcSetEvent(kIpcNoHandle, IPC_ERROR_EVENT);
-  return ErhFail(err::kIpcUnexpected, 0, ErhLevel::kMajor, wait);
+  return ErhFail(err::kIpcUnexpected, 0, ErhLevel::kCritical, wait);
 }
 
 int AcceptAndIntroduce(const IpcInstance& instance) {

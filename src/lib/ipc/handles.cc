@@ -15,7 +15,7 @@ namespace {
 bool InRange(int handle) { return handle >= 0 && handle < kIpcMaxHandles; }
 
 std::nullptr_t Refuse(ErrorCode code, Where caller) {
-  ErhFail(code, 0, ErhLevel::kMajor, caller);
+  ErhFail(code, 0, ErhLevel::kCritical, caller);
   return nullptr;
 }
 

@@ -28,7 +28,7 @@ bool Bind(const Descriptor& socket, int port) {
 int FailBind(const Descriptor& socket, int port, Where caller) {
   DbgTrace(dbg::kIpcFailure, "[%s] bind(%d, &(.sin_port=%d)) failed (errno=%d)", caller.function,
            socket.get(), port, errno);
-  return ErhFail(err::kIpcBind, errno, ErhLevel::kMajor, caller);
+  return ErhFail(err::kIpcBind, errno, ErhLevel::kCritical, caller);
 }
 
 int BindToPort(const Descriptor& socket, int port, Where caller) {
@@ -37,7 +37,7 @@ int BindToPort(const Descriptor& socket, int port, Where caller) {
     DbgTrace(dbg::kIpcFailure,
              "[%s] setsockopt(%d, SOL_SOCKET, SO_REUSEADDR, &(value=1)) failed (errno=%d)",
              caller.function, socket.get(), errno);
-    return ErhFail(err::kIpcSocketOption, errno, ErhLevel::kNormal, caller);
+    return ErhFail(err::kIpcSocketOption, errno, ErhLevel::kWarning, caller);
   }
   return Bind(socket, port) ? 0 : FailBind(socket, port, caller);
 }
@@ -55,7 +55,7 @@ int BindInRange(const Descriptor& socket, int first, int last, Where caller) {
 
   DbgTrace(dbg::kUnexpected, "[%s] all ports in port range %d-%d are occupied!!", caller.function,
            first, last);
-  return ErhFail(err::kIpcPortsTaken, 0, ErhLevel::kMajor, caller);
+  return ErhFail(err::kIpcPortsTaken, 0, ErhLevel::kCritical, caller);
 }
 
 int BindAsConfigured(const Descriptor& socket, int port, Where caller = {}) {
@@ -76,7 +76,7 @@ int IpcAcceptConnections(int port) {
   IpcInstance* instance = IpcGetInstance();
   if (instance == nullptr) return -1;
   DbgTrace(dbg::kIpcCalls, "[%s] Port to listen to: %d", __func__, port);
-  if (instance->listenSocket) return ErhFail(err::kIpcListenState, 0, ErhLevel::kMinor);
+  if (instance->listenSocket) return ErhFail(err::kIpcListenState, 0, ErhLevel::kMajor);
 
   Descriptor socket(IpcNewSocket());
   if (!socket || BindAsConfigured(socket, port) < 0) return -1;
@@ -101,7 +101,7 @@ int IpcAcceptConnections(int port) {
 int IpcCancelAccept() {
   IpcInstance* instance = IpcGetInstance();
   if (instance == nullptr) return -1;
-  if (!instance->listenSocket) return ErhFail(err::kIpcListenState, 0, ErhLevel::kMinor);
+  if (!instance->listenSocket) return ErhFail(err::kIpcListenState, 0, ErhLevel::kMajor);
   instance->listenSocket.Close();
   instance->listenPort = kIpcNotListening;
   return 0;

@@ -131,7 +131,7 @@ int IpcIPIsEqual(const char* first_host, const char* second_host) {
 int IpcGetPeer(int handle, HostName& name) {
   const IpcEntry* entry = IpcGetEntry(handle);
   if (entry == nullptr) return -1;
-  if (entry->type != IPC_SOCKET) return ErhFail(err::kIpcNotSocket, 0, ErhLevel::kNormal);
+  if (entry->type != IPC_SOCKET) return ErhFail(err::kIpcNotSocket, 0, ErhLevel::kWarning);
   name = IpcHandleIsLocal(handle) == 1 ? OwnOfficialName() : ReverseLookup(*entry);
   return 0;
 }

@@ -51,7 +51,7 @@ int ipc_receiveDataEx(int handle, IpcStore store, seconds timeout) {
                               IpcReadMode::kWhole);
   };
   if (const int result = fill(entry->receive.header); result <= 0) return result;
-  const auto room = IpcRoomForPayload(*entry, store, ErhLevel::kMinor);
+  const auto room = IpcRoomForPayload(*entry, store, ErhLevel::kMajor);
   return room ? fill(*room) : -1;
 }
 

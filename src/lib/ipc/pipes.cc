@@ -12,7 +12,8 @@ namespace {
 
 int OpenPipe(IpcPipes::Ends& ends, ErrorCode failure, Where caller = {}) {
   int descriptors[2];
-  if (pipe2(descriptors, O_CLOEXEC) != 0) return ErhFail(failure, errno, ErhLevel::kMajor, caller);
+  if (pipe2(descriptors, O_CLOEXEC) != 0)
+    return ErhFail(failure, errno, ErhLevel::kCritical, caller);
   ends = {Descriptor(descriptors[0]), Descriptor(descriptors[1])};
   return 0;
 }
@@ -21,7 +22,7 @@ IpcPipes* GetPipes(int handle, Where caller = {}) {
   IpcEntry* entry = IpcGetEntry(handle, caller);
   if (entry == nullptr) return nullptr;
   if (entry->type == IPC_PIPE) return &entry->pipes;
-  ErhFail(err::kIpcNotPipes, 0, ErhLevel::kMajor, caller);
+  ErhFail(err::kIpcNotPipes, 0, ErhLevel::kCritical, caller);
   return nullptr;
 }
 

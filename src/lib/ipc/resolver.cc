@@ -39,7 +39,7 @@ struct OverrideEntry {
 constinit OverrideEntry override_entry;
 
 void MarkUnresolved(const char* name, int code, Where lookup = {}) {
-  ErhFail(code, 0, ErhLevel::kMinor, lookup);
+  ErhFail(code, 0, ErhLevel::kMajor, lookup);
   ErhSetSysErrorStr(Ipc_h_errno_to_text(code));
   if (code == HOST_NOT_FOUND || code == NO_DATA) return;
   DbgTrace(dbg::kUnexpected, "[%s] gethostbyname (%s) returned %i ~ %s", lookup.function, name,

@@ -47,7 +47,7 @@ int AwaitSegment(key_t key, std::size_t size) {
 int Attach(IpcEntry& entry, IpcShmem segment, char*& address, Where caller = {}) {
   void* start = shmat(segment.id, nullptr, 0);
   if (reinterpret_cast<std::intptr_t>(start) == -1) {
-    return ErhFail(err::kIpcShmemAttach, errno, ErhLevel::kMajor, caller);
+    return ErhFail(err::kIpcShmemAttach, errno, ErhLevel::kCritical, caller);
   }
   segment.present = true;
   segment.address = address = static_cast<char*>(start);
@@ -66,7 +66,7 @@ IpcShmem* GetSegment(int handle, ErhLevel level, Where caller = {}) {
 
 int Detach(IpcShmem& segment, Where caller = {}) {
   if (shmdt(segment.address) != 0) {
-    return ErhFail(err::kIpcUnexpected, errno, ErhLevel::kNormal, caller);
+    return ErhFail(err::kIpcUnexpected, errno, ErhLevel::kWarning, caller);
   }
   segment.present = false;
   return 0;
@@ -109,37 +109,37 @@ int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size) {
 }
 
 int IpcDetachShmem(int handle) {
-  IpcShmem* segment = GetSegment(handle, ErhLevel::kNormal);
+  IpcShmem* segment = GetSegment(handle, ErhLevel::kWarning);
   return segment != nullptr ? Detach(*segment) : -1;
 }
 
 int IpcFreeShmem(int handle) {
-  IpcShmem* segment = GetSegment(handle, ErhLevel::kNormal);
+  IpcShmem* segment = GetSegment(handle, ErhLevel::kWarning);
   if (segment == nullptr) return -1;
-  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kNormal);
+  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kWarning);
   if (Detach(*segment) < 0) return -1;
   if (shmctl(segment->id, IPC_RMID, nullptr) != 0) {
-    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kNormal);
+    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kWarning);
   }
   return 0;
 }
 
 int IpcUnlistShmem(int handle) {
-  IpcShmem* segment = GetSegment(handle, ErhLevel::kNormal);
+  IpcShmem* segment = GetSegment(handle, ErhLevel::kWarning);
   if (segment == nullptr) return -1;
-  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kNormal);
+  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kWarning);
 
   shmid_ds status = {};
   if (shmctl(segment->id, IPC_STAT, &status) == 0 && status.shm_nattch < 2) return 0;
   if (shmctl(segment->id, IPC_RMID, nullptr) != 0) {
-    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kNormal);
+    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kWarning);
   }
   segment->owner = false;
   return 1;
 }
 
 key_t IpcGetShmemKey(int handle) {
-  const IpcShmem* segment = GetSegment(handle, ErhLevel::kMajor);
+  const IpcShmem* segment = GetSegment(handle, ErhLevel::kCritical);
   return segment != nullptr ? segment->key : -1;
 }
 

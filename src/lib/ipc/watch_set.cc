@@ -37,7 +37,7 @@ bool IpcWatchSet::Wait(std::chrono::seconds timeout, Where caller) {
   const std::span watched(descriptors_.data(), count_);
   const int ready = IpcSelectM(watched, read_ahead ? kIpcDontWait : timeout, caller);
   if (ready < 0) {
-    ErhFail(err::kIpcWait, errno, ErhLevel::kMajor, caller);
+    ErhFail(err::kIpcWait, errno, ErhLevel::kCritical, caller);
     instance_.lastEvent = IPC_ERROR_EVENT;
     return false;
   }

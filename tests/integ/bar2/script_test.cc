@@ -50,11 +50,11 @@ TEST_F(ExecuteScript, EachFailureHasItsResultAndItsReport) {
   Install("exits", "exit $1");
   Install("killed", "kill -9 $$");
   EXPECT_EQ(Run("exits 3", ScriptPhase::kPostExec), -1);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kWarning);
+  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMinor);
   EXPECT_THAT(output.reports, ElementsAre(HasSubstr("post-exec"), HasSubstr("failed with code 3")));
 
   EXPECT_EQ(Run("killed"), script::kFailed);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMinor);
+  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMajor);
   EXPECT_THAT(output.AllReports(), HasSubstr("(code 109)"));
 
   EXPECT_EQ(Run("/bin/true"), script::kNotExecutable);

@@ -35,7 +35,8 @@ struct StatusAt {
 /// Tells the user why, and ends the relay.
 template <typename... Args>
 [[noreturn]] void RelayFail(StatusAt at, MessageId message, const Args&... args) {
-  ErhFullReportPackedM(relayRoutine, ErhLevel::kMajor, NlsPackMessage(message, args...), at.where);
+  ErhFullReportPackedM(relayRoutine, ErhLevel::kCritical, NlsPackMessage(message, args...),
+                       at.where);
   BdaNetExit(at.status);
 }
 

@@ -84,7 +84,7 @@ int ForkRelay(const RelayKind& kind, const RelayRuntime& runtime) {
 int ClosePipePair() { return IpcClosePipes(std::exchange(Dacmn().maIpcHandle, kIpcNoHandle)); }
 
 bool NotStarted(const RelayKind& kind, MessageId message, const char* reason) {
-  ErhFullReportPackedM(kind.creator, ErhLevel::kMajor, NlsPackMessage(message, reason));
+  ErhFullReportPackedM(kind.creator, ErhLevel::kCritical, NlsPackMessage(message, reason));
   ErhClearErrorM();
   if (MaIpcHandle() != kIpcNoHandle) ClosePipePair();
   return false;

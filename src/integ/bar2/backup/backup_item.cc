@@ -40,7 +40,7 @@ bool FitsCatalogue(BarSessionOpts& object, std::string_view name) {
 
   if (!std::exchange(object.longNameReported, true)) {
     name.remove_prefix(name.size() - std::min(name.size(), kMaxReportedName));
-    ErhTell(ErhLevel::kNormal, msg::kItemNameTooLong, Text(name));
+    ErhTell(ErhLevel::kWarning, msg::kItemNameTooLong, Text(name));
   }
   DbgTrace(dbg::kIntegration, "[%s] Item will not be written in the catalog", __func__);
   return false;
@@ -54,7 +54,7 @@ bool RefreshKey(BarContext& context) {
                            codecs.keyEntity.get()) == kKeyReady) {
     return true;
   }
-  ErhTell(ErhLevel::kMajor, msg::kCannotGetKey);
+  ErhTell(ErhLevel::kCritical, msg::kCannotGetKey);
   ZR4_ExitEncryption(&context);
   DbgTrace(dbg::kIntegration, "[%s] DaeRefreshEncryptCtx failed!", __func__);
   return false;
@@ -63,7 +63,7 @@ bool RefreshKey(BarContext& context) {
 bool WriteEncryptionRecord(BarContext& context, const DaObjAttr& attributes) {
   if (!RefreshKey(context)) return false;
   if (RmCreateObjEncryptRec(attributes, context.sessionOpts.codecs.daeCtx)) return true;
-  ErhTell(ErhLevel::kMajor, msg::kCannotWriteEncryptionRecord);
+  ErhTell(ErhLevel::kCritical, msg::kCannotWriteEncryptionRecord);
   return false;
 }
 

@@ -57,7 +57,7 @@ int StartCodecs(BarContext& context, const ParsedOpts& options) {
              __func__);
   }
   if (encrypt && !ZR4_Global.capabilities.encryption) {
-    ErhTell(ErhLevel::kMajor, msg::kEncryptionNotOffered);
+    ErhTell(ErhLevel::kCritical, msg::kEncryptionNotOffered);
     return bar::kRefused;
   }
 
@@ -78,7 +78,7 @@ bool ConnectStream(BarContext& context, const ParsedOpts& session, const BarObje
     return false;
   }
 
-  ErhTell(ErhLevel::kCritical, msg::kObjectBackupStarted, UserObjectName(context));
+  ErhTell(ErhLevel::kNormal, msg::kObjectBackupStarted, UserObjectName(context));
   BmGetParams(context.sessionOpts.maBlockSize, context.sessionOpts.daRecOffset);
   return true;
 }
@@ -141,7 +141,7 @@ int CloseStream(BarContext& context, int completion_code) {
   CloseStatistics(context, msg::kBackupProfile);
   check(BmExit(/*abort=*/completion_code != 0), "BmExit");
 
-  ErhTell(ErhLevel::kCritical, msg::kObjectBackupEnded, UserObjectName(context));
+  ErhTell(ErhLevel::kNormal, msg::kObjectBackupEnded, UserObjectName(context));
   return completion_code;
 }
 

@@ -69,7 +69,7 @@ bool SendInPlace(BarContext& context, const SharedData& data) {
 }
 
 int FailNoCopyWrite() {
-  ErhTell(ErhLevel::kMinor, msg::kNoCopyWriteFailed);
+  ErhTell(ErhLevel::kMajor, msg::kNoCopyWriteFailed);
   return bar::kFailed;
 }
 

@@ -97,7 +97,7 @@ struct BarSessionOpts {
 struct BarStatistics {
   std::time_t startClock = 0;
   std::time_t statusTime = 0;
-  ErhLevel maxLevel = ErhLevel::kNormal;
+  ErhLevel maxLevel = ErhLevel::kWarning;
   int warningCount = 0;  ///< Reports of level 0.
   int errorCount = 0;    ///< Reports of levels 1 to 3.
   std::array<int, 2> itemCounters = {};

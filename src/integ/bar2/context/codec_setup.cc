@@ -81,14 +81,14 @@ int ZR4_InitEncryption(BarContext* context, StreamDirection direction) {
   DbgTrace(dbg::kIntegration, "[%s] daeCtx:%p IpcKmsHandle:%x IpcKmsBuf:%p", __func__,
            codecs.daeCtx, params.kmsHandle, params.kmsBuffer);
   if (codecs.daeCtx == nullptr) {
-    ErhTell(ErhLevel::kMajor, msg::kCannotStartEncryption, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kCannotStartEncryption, ErhErrnoToText());
     codecs.coding = 0;
     codecs.encrypt = 0;
     return call.Finish(bar::kFailed);
   }
 
   codecs.coding = kCodingEncrypted;
-  ErhTell(ErhLevel::kCritical, backup ? msg::kEncrypting : msg::kDecrypting, kCipherName);
+  ErhTell(ErhLevel::kNormal, backup ? msg::kEncrypting : msg::kDecrypting, kCipherName);
   if (backup) codecs.keyEntity = KeyEntityOf(*call);
   return bar::kOk;
 }

@@ -47,7 +47,7 @@ int ZR4_InitGlobals() {
   MakeShortVersionString(ZR4_Global.version.buffer());
   ReadUpdatePeriod();
   if (View(ZR4_GetCMHost()).empty()) {
-    ErhTell(ErhLevel::kMajor, msg::kNoCellServerNamed);
+    ErhTell(ErhLevel::kCritical, msg::kNoCellServerNamed);
     return 0;
   }
   ZR4_Global.capabilities = {

@@ -55,26 +55,26 @@ void StartRuntime(const BarContext& context) {
       CmnInit(program.c_str(), context.reportAppName.c_str(), session.dbgSession.c_str(),
               session.dbgRanges.c_str(), session.dbgSelect.c_str(), report_level);
   if (started == kStartedInEnglish) {
-    ErhFullReportM(kInit, ErhLevel::kWarning,
+    ErhFullReportM(kInit, ErhLevel::kMinor,
                    "\tCannot open message catalog => switching to LAN=C.\n");
   } else if (started < 0) {
     const OwnedText failure = ErhFormatCmnInitFailure();
     DbgTrace(dbg::kUnexpected, "[%s] CmnInit failed. Result: %d Error: %s. %s", kInit, started,
              ErhErrnoToText(), failure);
-    ErhFullReportM(kInit, ErhLevel::kMinor, failure.get());
+    ErhFullReportM(kInit, ErhLevel::kMajor, failure.get());
     if (ErhErrno() != 0) ErhClearErrorM();
   }
 }
 
 int LearnRights(BarContext& context) {
   if (MCsaGetAcl(kOwnCellServer, context.acl) < 0) {
-    ErhTell(ErhLevel::kMajor, msg::kCannotLearnRights, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kCannotLearnRights, ErhErrnoToText());
     return bar::kFailed;
   }
   if (context.acl != 0) return bar::kOk;
   DbgTrace(dbg::kUnexpected, "[%s] User %s.%s does not exist in ZR4. Error: %s", kInit, cmnEun,
            cmnEgn, ErhErrnoToText());
-  ErhTell(ErhLevel::kMajor, msg::kUserUnknownToCell, cmnEun, cmnEgn, cmnHostname);
+  ErhTell(ErhLevel::kCritical, msg::kUserUnknownToCell, cmnEun, cmnEgn, cmnHostname);
   return bar::kNoRight;
 }
 
@@ -89,7 +89,7 @@ int StartServices(BarContext& context) {
   }
   ZR4_InitGlobals();
   if (ZR4_InitCsa() < 0) {
-    ErhTell(ErhLevel::kMajor, msg::kCannotReachCell, ErhErrnoToText());
+    ErhTell(ErhLevel::kCritical, msg::kCannotReachCell, ErhErrnoToText());
     return bar::kFailed;
   }
   return LearnRights(context);

@@ -32,7 +32,7 @@ int WaitForNewSession(BarContext& context, const SessionCalls& session, std::chr
 int RejectReply(int code) {
   DbgTrace(dbg::kIntegration, "[%s] Got unexpected message from SM. Error: %s", __func__,
            ErhErrnoToText());
-  ErhTell(ErhLevel::kMinor, msg::kUnexpectedFromManager, code);
+  ErhTell(ErhLevel::kMajor, msg::kUnexpectedFromManager, code);
   ErhClearErrorM();
   return bar::kFailed;
 }

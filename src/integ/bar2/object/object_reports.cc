@@ -19,7 +19,7 @@ void ReportProfile(const BarStatistics& statistics, MessageId message) {
   if (seconds != 0) rate /= static_cast<double>(seconds);
 
   const std::chrono::hh_mm_ss time{std::chrono::seconds(seconds)};
-  ErhTell(ErhLevel::kCritical, message, static_cast<int>(time.hours().count()),
+  ErhTell(ErhLevel::kNormal, message, static_cast<int>(time.hours().count()),
           static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
           NlsPackFloat(rate, "%4.2f"));
 }

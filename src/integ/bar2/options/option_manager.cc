@@ -171,7 +171,7 @@ void TakeAgentAddress(Words& words, ParsedOpts& options) {
 
 void TakeReconnectAddress(Words& words) {
   if (!words.HasValues(2)) {
-    ErhTell(ErhLevel::kNormal, msg::kIncompleteOption, "lport");
+    ErhTell(ErhLevel::kWarning, msg::kIncompleteOption, "lport");
     return;
   }
   DaSetReconnectHost(words.Take());

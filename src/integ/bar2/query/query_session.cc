@@ -27,13 +27,13 @@ int FailAsCommunication(Where where = {}) {
 void ReportReadFailure(const QueryState& query) {
   switch (query.status) {
     case QueryStatus::kNotReceived:
-      return ErhTell(ErhLevel::kMinor, msg::kCannotReadQueryReply, ErhErrnoToText());
+      return ErhTell(ErhLevel::kMajor, msg::kCannotReadQueryReply, ErhErrnoToText());
     case QueryStatus::kUnreadable:
-      return ErhTell(ErhLevel::kMinor, msg::kQueryReplyGarbled, ErhErrnoToText());
+      return ErhTell(ErhLevel::kMajor, msg::kQueryReplyGarbled, ErhErrnoToText());
     case QueryStatus::kRefused:
-      return ErhTell(ErhLevel::kMinor, msg::kQueryRefused, ErhErrnoToText());
+      return ErhTell(ErhLevel::kMajor, msg::kQueryRefused, ErhErrnoToText());
     case QueryStatus::kUnexpectedMessage:
-      return ErhTell(ErhLevel::kMinor, msg::kUnexpectedQueryReply, query.messageId);
+      return ErhTell(ErhLevel::kMajor, msg::kUnexpectedQueryReply, query.messageId);
     default:
       return;
   }
@@ -65,7 +65,7 @@ int ZR4_StartQueries(BarContext* context) {
   if (handle < 0) {
     DbgTrace(dbg::kUnexpected, "[%s] CsaStartSession (DBSM) failed. Error: %s", __func__,
              ErhErrnoToText());
-    ErhTell(ErhLevel::kMinor, msg::kCannotOpenQuerySession, ErhErrnoToText());
+    ErhTell(ErhLevel::kMajor, msg::kCannotOpenQuerySession, ErhErrnoToText());
     return call.Finish(bar::kFailed);
   }
   call->dbsmHandle = handle;
@@ -100,7 +100,7 @@ bool ZR4_QueryOpenVA(BarContext* context, int request, const char* format, MsgFi
 
   const bool opened = query_openv(call->query, call->dbsmHandle, request, format, fields);
   call->query.strict = true;
-  if (!opened) ErhTell(ErhLevel::kMinor, msg::kCannotSendQuery, ErhErrnoToText());
+  if (!opened) ErhTell(ErhLevel::kMajor, msg::kCannotSendQuery, ErhErrnoToText());
   call.Finish(Outcome(call->query));
   return opened;
 }
@@ -143,7 +143,7 @@ bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
 
 void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason) {
   ApiCall call(&context);
-  ErhFail(reason, 0, ErhLevel::kMinor);
+  ErhFail(reason, 0, ErhLevel::kMajor);
   context.query.status = status;
   ReportReadFailure(context.query);
   call.Finish(bar::kQueryFailed);
@@ -171,7 +171,7 @@ int ZR4_IpcRead(int handle, OwnedText& message) {
   const int length = IpcReceiveStrMsgL(handle, received);
   if (length < 0) return FailAsCommunication();
   if (length == 0 && IpcPeerHasClosed(handle)) {
-    return ErhFail(err::kCommunication, 0, ErhLevel::kMinor);
+    return ErhFail(err::kCommunication, 0, ErhLevel::kMajor);
   }
   message = StrMsgDetachRBufL(received);
   return length;

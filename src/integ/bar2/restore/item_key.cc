@@ -43,11 +43,11 @@ int ZR4_ProcessEncryptMetaData(BarContext* context, const DaCryptRecord& record)
   const int refreshed =
       DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, call->smReportBuffer.data(), nullptr);
   if (refreshed == 0) {
-    ErhTell(ErhLevel::kMajor, msg::kCannotGetKey);
+    ErhTell(ErhLevel::kCritical, msg::kCannotGetKey);
     return call.Finish(bar::kFailed);
   }
   if (!HoldsKey(codecs.daeCtx, record.keyCrc)) {
-    ErhTell(ErhLevel::kMajor, msg::kWrongKey);
+    ErhTell(ErhLevel::kCritical, msg::kWrongKey);
     return call.Finish(bar::kFailed);
   }
   codecs.keyReady = true;

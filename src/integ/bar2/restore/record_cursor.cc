@@ -41,7 +41,7 @@ void ReportObstacle(const BarSessionOpts& object, const char* obstacle) {
       "\tCannot restore \"%s\" of %s: its data is %s.\n"
       "\tCheck the options with which it was backed up, or restore another version.\n",
       object.itemName, object.objectName, obstacle);
-  ErhFullReportM(__func__, ErhLevel::kMajor, report.c_str());
+  ErhFullReportM(__func__, ErhLevel::kCritical, report.c_str());
 }
 
 bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id) {

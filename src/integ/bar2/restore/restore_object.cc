@@ -25,7 +25,7 @@ constexpr char kNoDestination[] = "-save /my/soul -to /dev/null";
 void TellOfObject(const BarContext& context, MessageId message) {
   const ObjectNameText name = UserObjectName(context);
   const OwnedText decoded = BU_DecodePath(name.c_str());
-  ErhTell(ErhLevel::kCritical, message, decoded ? decoded.get() : name.c_str());
+  ErhTell(ErhLevel::kNormal, message, decoded ? decoded.get() : name.c_str());
 }
 
 int RequestVersion(BarContext& context, const char* tree, int version_id, ParsedOpts& options) {

@@ -26,7 +26,7 @@ bool MayRestore(std::uint32_t acl) {
     DbgTrace(dbg::kUnexpected,
              "[%s] User (%s.%s@%s) does not have permissions to %s (aclInfo: %d).", __func__,
              cmnEun, cmnEgn, cmnHostname, right.allows, acl);
-    ErhTell(ErhLevel::kMajor, msg::kNoRightToRestore, cmnEun, cmnEgn, cmnHostname);
+    ErhTell(ErhLevel::kCritical, msg::kNoRightToRestore, cmnEun, cmnEgn, cmnHostname);
     ErhClearErrorM();
     return false;
   }

@@ -122,7 +122,7 @@ int ZR4_ConnectSession(BarContext* context, SessionType type, const BarSessionPa
 
   DbgTrace(dbg::kUnexpected, "[%s] CsaStart/ReconnectSession failed. Error: %s", __func__,
            ErhErrnoToText());
-  ErhTell(ErhLevel::kMajor, msg::kCannotOpenSession, ErhErrnoToText());
+  ErhTell(ErhLevel::kCritical, msg::kCannotOpenSession, ErhErrnoToText());
   call.Finish(bar::kFailed);
   ErhClearErrorM();
   return call.result();

@@ -89,7 +89,7 @@ void ReportLostConnection(BarContext& context, bool closed) {
   TraceFailedReceive(context, closed ? "Close on read" : "Read error");
   // A dead connection still takes one more packet, and this report would be lost in it.
   const bool enabled = std::exchange(context.smEnabled, false);
-  ErhTell(ErhLevel::kMinor, closed ? msg::kManagerClosed : msg::kCannotReadManager,
+  ErhTell(ErhLevel::kMajor, closed ? msg::kManagerClosed : msg::kCannotReadManager,
           ErhErrnoToText());
   context.smEnabled = enabled;
 }
@@ -123,7 +123,7 @@ int ZR4_SendMessage(BarContext* context, const StrMsg& message) {
 
   DbgTrace(dbg::kUnexpected, "[%s] Cannot send data to SM (smHandle: %d). Error: %s", __func__,
            context->smHandle, cause);
-  ErhTell(ErhLevel::kMinor, msg::kCannotSendToManager, cause);
+  ErhTell(ErhLevel::kMajor, msg::kCannotSendToManager, cause);
   ErhClearErrorM();
   return bar::kFailed;
 }
@@ -146,7 +146,7 @@ int ZR4_ReceiveMessageEx(BarContext* context, seconds limit, StrMsg* message) {
   const int code = StrParseStartL(*message);
   if (code < 0) {
     TraceFailedReceive(*context, "Parse error");
-    ErhTell(ErhLevel::kMinor, msg::kManagerGarbled);
+    ErhTell(ErhLevel::kMajor, msg::kManagerGarbled);
     ZR4_Stop(context);
     return bar::kFailed;
   }
@@ -193,7 +193,7 @@ void ZR4_SendAbort(BarContext* context, int abort_code) {
 }
 
 void ZR4_Abort(BarContext* context, int abort_code) {
-  ErhTell(ErhLevel::kMinor, msg::kAbortingSession, abort_code);
+  ErhTell(ErhLevel::kMajor, msg::kAbortingSession, abort_code);
   ZR4_SendAbort(context, abort_code);
 }
 
@@ -204,7 +204,7 @@ void ZR4_OnAbortM(BarContext* context, StrMsg& message, Where where) {
   DbgMessageM(where, dbg::kUnexpected);
   DbgPlain(dbg::kUnexpected, "[%s] BAR2 <-- MSG_ABORT (code %d) <-- SM (%d).", where.function,
            context->abortCode, context->smHandle);
-  ErhTell({ErhLevel::kMinor, where}, msg::kAbortedByManager, AbortReason(context->abortCode));
+  ErhTell({ErhLevel::kMajor, where}, msg::kAbortedByManager, AbortReason(context->abortCode));
   ZR4_SendAbort(context, context->abortCode);
 }
 

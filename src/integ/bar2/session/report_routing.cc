@@ -66,13 +66,13 @@ auto KeepMarkedError() {
 }
 
 void Count(BarStatistics& statistics, ErhLevel level) {
-  if (level == ErhLevel::kNormal) ++statistics.warningCount;
-  if (level >= ErhLevel::kWarning && level <= ErhLevel::kMajor) ++statistics.errorCount;
+  if (level == ErhLevel::kWarning) ++statistics.warningCount;
+  if (level >= ErhLevel::kMinor && level <= ErhLevel::kCritical) ++statistics.errorCount;
 }
 
 bool ReportToManager(BarContext& context, ErhLevel level, const char* text) {
   const auto kept = KeepMarkedError();
-  if (level != ErhLevel::kCritical && level > context.statistics.maxLevel) {
+  if (level != ErhLevel::kNormal && level > context.statistics.maxLevel) {
     context.statistics.maxLevel = level;
     ZR4_UpdateStatus(&context, 0, StatusUpdate::kForced);
   }

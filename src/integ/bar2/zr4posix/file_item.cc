@@ -24,7 +24,7 @@ bool BeginMove(ApiCall& call, BarMode mode, int fd, std::int64_t* size) {
 }
 
 int FileFailed(Where where = {}) {
-  ErhFail(err::kSystem, errno, ErhLevel::kMajor, where);
+  ErhFail(err::kSystem, errno, ErhLevel::kCritical, where);
   return bar::kSystemFailure;
 }
 

@@ -19,7 +19,7 @@ constinit QueryIo query_io = {query_default_ioread, query_default_iowrite};
 bool Fail(QueryState& query, QueryStatus status, ErrorCode code, Where where = {}) {
   query.phase = QueryPhase::kIdle;
   query.status = status;
-  if (ErhErrno() == 0) ErhFail(code, 0, ErhLevel::kMinor, where);
+  if (ErhErrno() == 0) ErhFail(code, 0, ErhLevel::kMajor, where);
   return false;
 }
 

@@ -28,9 +28,9 @@ Text OnOneLine(std::string_view text) {
 void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageId failed,
                    Where where) {
   if (status == kExitSuccess) {
-    ErhTell({ErhLevel::kCritical, where}, done, path);
+    ErhTell({ErhLevel::kNormal, where}, done, path);
   } else {
-    ErhTell({ErhLevel::kMinor, where}, failed, path, status);
+    ErhTell({ErhLevel::kMajor, where}, failed, path, status);
   }
 }
 

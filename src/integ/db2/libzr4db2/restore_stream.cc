@@ -66,7 +66,7 @@ bool EndedWhole(VendorSession& session) {
   if (!session.Succeeded("ZR4_EndItemRestore", ended)) return false;
   if (completion_code == 0) return true;
 
-  ErhTell(ErhLevel::kMajor, msg::kImageIncomplete, completion_code);
+  ErhTell(ErhLevel::kCritical, msg::kImageIncomplete, completion_code);
   ZR4_SetErrno(session.context, bar::kFailed);
   return false;
 }

@@ -29,7 +29,7 @@ SafeMemHook on_realloc_failure = SafeMemReallocHook;
 
 /// The place of interest is the one that asked for the memory, even under an earlier mark.
 void MarkNoMemory(ErhPlace& place, const char* call, Where caller, Where allocator = {}) {
-  ErhFail(err::kNoMemory, errno, ErhLevel::kMajor, allocator);
+  ErhFail(err::kNoMemory, errno, ErhLevel::kCritical, allocator);
   place = {.line = caller.line, .function = call, .file = caller.file};
 }
 

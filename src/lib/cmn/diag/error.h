@@ -13,11 +13,11 @@ namespace zr4 {
 
 enum class ErhLevel {
   kBare = -1,  ///< Reported without a header, whatever the report level.
-  kNormal = 0,
-  kWarning = 1,
-  kMinor = 2,
-  kMajor = 3,
-  kCritical = 4,
+  kWarning = 0,
+  kMinor = 1,
+  kMajor = 2,
+  kCritical = 3,
+  kNormal = 4,  ///< A notice of progress. It is the highest, so that no report level hides it.
 };
 
 struct ErhPlace {
@@ -28,7 +28,7 @@ struct ErhPlace {
 
 struct ErhErrorStatus {
   ErrorCode code = 0;
-  ErhLevel level = ErhLevel::kNormal;
+  ErhLevel level = ErhLevel::kWarning;
   int sysErrno = 0;
   NameText sysErrorText;
   std::time_t time = 0;
@@ -46,7 +46,7 @@ void ErhMarkM(ErrorCode code, int sys_errno, const char* function, ErhLevel leve
               Where where = {});
 
 /// Marks an error in the caller's name and gives -1: `return ErhFail(err::kSystem, errno);`
-inline int ErhFail(ErrorCode code, int sys_errno = 0, ErhLevel level = ErhLevel::kMajor,
+inline int ErhFail(ErrorCode code, int sys_errno = 0, ErhLevel level = ErhLevel::kCritical,
                    Where where = {}) {
   ErhMarkM(code, sys_errno, where.function, level, where);
   return -1;

@@ -31,7 +31,7 @@ int ErhUnpackMsgL(StrMsg& message) {
   int level = 0;
   StrAtoi(level_text, level);
   ErhMarkM(code, 0, "ErhUnpackMsg",
-           std::clamp(ErhLevel{level}, ErhLevel::kBare, ErhLevel::kCritical));
+           std::clamp(ErhLevel{level}, ErhLevel::kBare, ErhLevel::kNormal));
   ErhStatus().marked.function.Printf(" -> %s", function);
   ErhSetSysErrorStr(system_text);
   return code;

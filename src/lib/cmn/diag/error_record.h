@@ -24,7 +24,7 @@ using ReportText = CatalogEntryText;
 struct ErhRecord {
   ErhHooks hooks = {ErhReportHook, ErhConsoleHook};
   ErhErrorStatus status;
-  ErhLevel reportLevel = ErhLevel::kNormal;
+  ErhLevel reportLevel = ErhLevel::kWarning;
   bool initialised = false;
   bool inReport = false;
   bool inPackedReport = false;

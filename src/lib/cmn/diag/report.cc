@@ -117,7 +117,7 @@ void ReportAssertion(Form form, const char* function, Where where) {
   ErhErrorStatus& status = ErhStatus();
   if (status.code == 0) status.marked = {.line = line, .function = function, .file = file};
   status.code = err::kInternal;
-  status.level = ErhLevel::kMajor;
+  status.level = ErhLevel::kCritical;
   const char* text = form == Form::kPacked ? NlsPackMessage(msg::kAssertion, file, line, file, line)
                                            : NlsGetMessage(msg::kAssertion, file, line, file, line);
   ReportGiven(form, function, status.level, text, where);

@@ -26,12 +26,12 @@ int ZR4_LockUnlockRecord(int fd, LockAction action, std::int64_t start, std::int
 }
 
 int ZR4_LockFile(int fd, int command, std::int64_t offset, std::int64_t length) {
-  if (offset < kLockAtCurrentPosition) return ErhFail(err::kSystem, EINVAL, ErhLevel::kMinor);
+  if (offset < kLockAtCurrentPosition) return ErhFail(err::kSystem, EINVAL, ErhLevel::kMajor);
   if (offset != kLockAtCurrentPosition && lseek(fd, offset, SEEK_SET) < 0) {
-    return ErhFail(err::kSystem, errno, ErhLevel::kMinor);
+    return ErhFail(err::kSystem, errno, ErhLevel::kMajor);
   }
   if (lockf(fd, command, length) == 0) return 0;
-  return IsConflict(errno) ? kLockHeldByAnother : ErhFail(err::kSystem, errno, ErhLevel::kMinor);
+  return IsConflict(errno) ? kLockHeldByAnother : ErhFail(err::kSystem, errno, ErhLevel::kMajor);
 }
 
 }  // namespace zr4

@@ -19,7 +19,7 @@ constexpr std::size_t kCopyPiece = 4096;
 
 /// Marks errno as the cause of a file that could not be loaded or saved, and gives -1.
 int FailFileAccess(Where where = {}) {
-  ErhFail(err::kSystem, errno, ErhLevel::kMajor, where);
+  ErhFail(err::kSystem, errno, ErhLevel::kCritical, where);
   ErhPromoteErrorM(err::kFileAccess, where);
   return -1;
 }
@@ -137,7 +137,7 @@ OwnedText CmnGetFile(const char* path, std::size_t* size) {
     if (errno != ENOENT) {
       TraceFailure("%s: open() failed, errcode=%d [file=%s]", __func__, errno, path);
     }
-    ErhFail(err::kFileAccess, errno, ErhLevel::kNormal);
+    ErhFail(err::kFileAccess, errno, ErhLevel::kWarning);
     return nullptr;
   }
 
@@ -163,7 +163,7 @@ int CmnPutFile(const char* path, std::string_view content) {
   Descriptor file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSavedPermissions));
   if (!file) {
     TraceFailure("%s: open() failed, errcode=%d [file=%s]", __func__, errno, path);
-    return ErhFail(err::kFileAccess, errno, ErhLevel::kNormal);
+    return ErhFail(err::kFileAccess, errno, ErhLevel::kWarning);
   }
 
   // A network file system may tell of a full disk only at the close.
@@ -179,7 +179,7 @@ int ZR4_CopyFile(const char* source, const char* target, unsigned flags) {
   if (flags & kCopyReplace) {
     if (WouldDestroySource(source, target, as_link)) return ErhFail(err::kSystem, EINVAL);
     if (as_link && ZR4_DeleteFile(target) != 0 && errno != ENOENT) {
-      return ErhFail(err::kSystem, errno, ErhLevel::kNormal);
+      return ErhFail(err::kSystem, errno, ErhLevel::kWarning);
     }
   }
 

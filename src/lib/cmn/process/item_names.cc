@@ -45,7 +45,7 @@ int GroupTypeOf(const char* integration_name, std::string_view kind) {
 
 int CmnValidItemName(const char* name) {
   const bool valid = !View(name).empty() && std::ranges::none_of(View(name), IsForbiddenInName);
-  return valid ? 0 : ErhFail(err::kBadItemName, 0, ErhLevel::kNormal);
+  return valid ? 0 : ErhFail(err::kBadItemName, 0, ErhLevel::kWarning);
 }
 
 int CmnItemFromTname(int& type, NameText& name, const char* kind, const char* typed_name) {
@@ -55,7 +55,7 @@ int CmnItemFromTname(int& type, NameText& name, const char* kind, const char* ty
   const char* item = strtok_r(nullptr, "\n", &rest);
 
   type = integration != nullptr ? GroupTypeOf(integration, View(kind)) : kNoType;
-  if (type == kNoType || item == nullptr) return ErhFail(err::kBadItemName, 0, ErhLevel::kNormal);
+  if (type == kNoType || item == nullptr) return ErhFail(err::kBadItemName, 0, ErhLevel::kWarning);
   if (CmnValidItemName(item) < 0) return -1;
   name = item;
   return 0;
@@ -66,7 +66,7 @@ int CmnValidSingleFile(int type) {
 }
 
 int CmnValidGroup(int type) {
-  return IsAmong(type, kGroupTypes) ? 0 : ErhFail(err::kBadObjectType, 0, ErhLevel::kNormal);
+  return IsAmong(type, kGroupTypes) ? 0 : ErhFail(err::kBadObjectType, 0, ErhLevel::kWarning);
 }
 
 }  // namespace zr4

@@ -49,7 +49,8 @@ std::optional<Text> StrUnescape(std::string_view text) {
     }
     const Escape* rule = ++i < text.size() ? FindEscape(&Escape::letter, text[i]) : nullptr;
     if (rule == nullptr) {
-      ErhMarkM(err::kBadArgument, 0, "BU_DecodePath::InvalidCharacterSequence", ErhLevel::kMajor);
+      ErhMarkM(err::kBadArgument, 0, "BU_DecodePath::InvalidCharacterSequence",
+               ErhLevel::kCritical);
       return std::nullopt;
     }
     plain += rule->plain;

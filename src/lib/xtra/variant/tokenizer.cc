@@ -78,7 +78,7 @@ void token_parser_report(CmnVarPackOptions& options, const VarToken& token, cons
       Formatted("Syntax error at line %d, column %d. Expected '%s', got %s. Near: '%s'",
                 options.line, options.column, expected, options.found, TextNear(token));
   DbgTrace(dbg::kVariantSyntax, "[%s:%d] %s", where.function, where.line, message);
-  ErhFail(err::kSyntax, 0, ErhLevel::kMajor, where);
+  ErhFail(err::kSyntax, 0, ErhLevel::kCritical, where);
   ErhSetSysErrorStr(message.c_str());
 }
 

@@ -39,7 +39,7 @@ TEST_F(Routing, AWorseReportRaisesTheStatusAtOnce) {
   const std::string printed = PrintedBy([] {
     for (const int level : {4, 0, 3, 3, 1}) Tell(static_cast<ErhLevel>(level));
     ZR4_SetOutput(nullptr, false);
-    Tell(ErhLevel::kMinor);
+    Tell(ErhLevel::kMajor);
   });
 
   EXPECT_EQ(printed, "");
@@ -75,14 +75,14 @@ TEST_F(Routing, WhatCannotBeSentIsPrintedAndTheErrorKept) {
   setenv("ZR4RECONNECT_RETRY", "-1", 1);
   ErhFail(err::kSyntax);
 
-  EXPECT_THAT(PrintedBy([] { Tell(ErhLevel::kMajor); }), HasSubstr("script the-script"));
+  EXPECT_THAT(PrintedBy([] { Tell(ErhLevel::kCritical); }), HasSubstr("script the-script"));
   EXPECT_EQ(ErhErrno(), err::kSyntax);
   EXPECT_EQ(ZR4_GetSMHandle(nullptr), kIpcNoHandle);
 }
 
 TEST_F(Routing, ATerminalSeesTheReportsToo) {
   ReadInputFrom("/dev/ptmx");
-  EXPECT_THAT(PrintedBy([] { Tell(ErhLevel::kNormal); }), HasSubstr("the-script"));
+  EXPECT_THAT(PrintedBy([] { Tell(ErhLevel::kWarning); }), HasSubstr("the-script"));
   EXPECT_EQ(session.AllSent(code::kPackedReport).size(), 1U);
 }
 

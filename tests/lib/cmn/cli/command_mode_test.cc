@@ -88,7 +88,7 @@ TEST(ManagerHost, ComesFromItsFileOrFailsWithTheReason) {
   OwnedText host;
   EXPECT_EQ(CliReadMCMHost(host), -1);
   EXPECT_EQ(ErhErrno(), err::kFileAccess);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMajor);
+  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kCritical);
   EXPECT_EQ(sandbox.DebugLog(), "");
 
   ErhClearErrorM();

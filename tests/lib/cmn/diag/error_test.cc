@@ -18,13 +18,13 @@ using testing::StartsWith;
 
 TEST(ErrorRecord, KeepsTheFirstMarkThroughAPromotionUntilCleared) {
   const test::Runtime runtime("1-9");
-  ErhMarkM(err::kFileAccess, ENOENT, "Inner", ErhLevel::kMinor, {"inner.cc", 7});
-  ErhMarkM(err::kNoMemory, ENOMEM, "Outer", ErhLevel::kMajor, {"outer.cc", 9});
+  ErhMarkM(err::kFileAccess, ENOENT, "Inner", ErhLevel::kMajor, {"inner.cc", 7});
+  ErhMarkM(err::kNoMemory, ENOMEM, "Outer", ErhLevel::kCritical, {"outer.cc", 9});
   EXPECT_EQ(ErhErrno(), err::kFileAccess);
 
   ErhPromoteErrorM(err::kSyntax);
   EXPECT_EQ(ErhErrno(), err::kSyntax);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMinor);
+  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMajor);
   EXPECT_EQ(ErhSysErrno(), ENOENT);
 
   ErhSetErrorInfo("details");
@@ -61,7 +61,7 @@ TEST(ErrorRecord, SpellsOutTheError) {
 }
 
 TEST(ErrorHeader, CarriesAnErrorToAnotherRecord) {
-  ErhMarkM(err::kFileAccess, ENOENT, "Sender", ErhLevel::kMinor);
+  ErhMarkM(err::kFileAccess, ENOENT, "Sender", ErhLevel::kMajor);
   StrMsgMake(MSG_RESULT);
   ASSERT_EQ(ErhPackMsg(), 0);
   EXPECT_EQ(ErhErrno(), 0);
@@ -73,7 +73,7 @@ TEST(ErrorHeader, CarriesAnErrorToAnotherRecord) {
   ASSERT_EQ(StrParseStart(), MSG_RESULT);
   EXPECT_EQ(ErhUnpackMsg(), err::kFileAccess);
   EXPECT_EQ(ErhErrno(), err::kFileAccess);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMinor);
+  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kMajor);
   EXPECT_EQ(ErhStatus().marked.function, " -> Sender");
   EXPECT_STREQ(ErhSysErrorStr(), "[2] No such file or directory");
 }
@@ -93,7 +93,7 @@ TEST(ErrorHeader, TellsSuccessFromADamagedHeader) {
   EXPECT_EQ(ErhErrno(), 0);
 
   EXPECT_EQ(Unpack(1012, INT_MAX, "Sender", ""), 1012);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kCritical);
+  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kNormal);
 }
 
 }  // namespace

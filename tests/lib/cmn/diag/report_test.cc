@@ -29,12 +29,12 @@ class Report : public testing::Test {
 
 TEST_F(Report, ShowsTheMarkedErrorInEitherFormAndKeepsIt) {
   ErhReportM("NothingMarked");
-  ErhMarkM(err::kSyntax, ENOENT, "Inner", ErhLevel::kMajor, {"inner.cc", 7});
+  ErhMarkM(err::kSyntax, ENOENT, "Inner", ErhLevel::kCritical, {"inner.cc", 7});
   ErhPromoteErrorM(err::kFileAccess);
   ErhReportM("Outer");
   ErhPackM("Outer");
 
-  const auto is_the_error = AllOf(HasHeader("Major"), HasSubstr(ErhErrnoToText()));
+  const auto is_the_error = AllOf(HasHeader("Critical"), HasSubstr(ErhErrnoToText()));
   EXPECT_THAT(output.reports, ElementsAre(is_the_error, is_the_error));
   EXPECT_EQ(ErhErrno(), err::kFileAccess);
   EXPECT_THAT(runtime.Trace(),
@@ -42,17 +42,17 @@ TEST_F(Report, ShowsTheMarkedErrorInEitherFormAndKeepsIt) {
 }
 
 TEST_F(Report, FramesATextThatLiesInTheCataloguesOwnScratch) {
-  ErhFullReportM("Plain", ErhLevel::kWarning, NlsGetMessage(kTwoTexts, "alpha", "beta"));
-  ErhTell(ErhLevel::kWarning, kTwoTexts, "alpha", "beta");
+  ErhFullReportM("Plain", ErhLevel::kMinor, NlsGetMessage(kTwoTexts, "alpha", "beta"));
+  ErhTell(ErhLevel::kMinor, kTwoTexts, "alpha", "beta");
 
-  const auto is_whole = AllOf(HasHeader("Warning"), HasSubstr("alpha\n\tSystem error: beta"));
+  const auto is_whole = AllOf(HasHeader("Minor"), HasSubstr("alpha\n\tSystem error: beta"));
   EXPECT_THAT(output.reports, ElementsAre(is_whole, is_whole));
 }
 
 TEST_F(Report, OfALongTextIsCutOnlyAtItsOwnLimit) {
   const std::string text = std::string(3900, 'x') + " the end";
-  ErhFullReportM("Long", ErhLevel::kMajor, text.c_str());
-  ErhFullReportM("TooLong", ErhLevel::kMajor, (text + text).c_str());
+  ErhFullReportM("Long", ErhLevel::kCritical, text.c_str());
+  ErhFullReportM("TooLong", ErhLevel::kCritical, (text + text).c_str());
   EXPECT_THAT(output.reports, ElementsAre(HasSubstr(text), testing::SizeIs(4095)));
 
   testing::internal::CaptureStderr();
@@ -61,9 +61,9 @@ TEST_F(Report, OfALongTextIsCutOnlyAtItsOwnLimit) {
 }
 
 TEST_F(Report, BelowTheReportLevelReachesOnlyTheTrace) {
-  ErhSetReportLevel(ErhLevel::kMinor);
-  ErhTell(ErhLevel::kMinor, kTwoTexts, "shown", "");
-  ErhTell(ErhLevel::kWarning, kTwoTexts, "held back", "");
+  ErhSetReportLevel(ErhLevel::kMajor);
+  ErhTell(ErhLevel::kMajor, kTwoTexts, "shown", "");
+  ErhTell(ErhLevel::kMinor, kTwoTexts, "held back", "");
   ErhFullReportM("Bare", ErhLevel::kBare, "as it is");
 
   EXPECT_THAT(output.reports, ElementsAre(HasSubstr("shown"), "as it is"));
@@ -76,10 +76,10 @@ TEST_F(Report, DefaultHooksPrintReadableText) {
 
   EXPECT_NE(ErhSetHooks(nullptr, nullptr).report, &ErhReportHook);
   testing::internal::CaptureStderr();
-  ErhTell(ErhLevel::kNormal, kTwoTexts, "alpha", "beta");
+  ErhTell(ErhLevel::kWarning, kTwoTexts, "alpha", "beta");
   ErhToConsole("15 files");
   EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              AllOf(HasHeader("Normal"), HasSubstr("alpha\n\tSystem error: beta"),
+              AllOf(HasHeader("Warning"), HasSubstr("alpha\n\tSystem error: beta"),
                     testing::EndsWith("\n15 files\n")));
 }
 
@@ -92,7 +92,7 @@ TEST_F(Report, OurOwnMistakesEndTheProcess) {
   EXPECT_THAT(runtime.DebugLog(), HasSubstr("ErhAssert in Broken [\"broken.cc\":5]"));
 
   const ErhHook reporting_hook = [](const char* text) {
-    ErhFullReportM("Hook", ErhLevel::kMajor, text);
+    ErhFullReportM("Hook", ErhLevel::kCritical, text);
     return 0;
   };
   ErhSetHooks(reporting_hook, nullptr);

@@ -29,7 +29,7 @@ namespace {
 
 using testing::HasSubstr;
 
-int Start(ErhLevel report_level = ErhLevel::kNormal) {
+int Start(ErhLevel report_level = ErhLevel::kWarning) {
   return CmnInit("PROG", "id", "", "", "", report_level);
 }
 
@@ -38,10 +38,10 @@ TEST(Runtime, OneEndUndoesAnyNumberOfStarts) {
   EXPECT_EQ(CmnExit(), 0);
   EXPECT_STREQ(CmnGetProgname(), "(LibCmn.lib)");
 
-  ASSERT_EQ(Start(ErhLevel::kMinor), 0);
   ASSERT_EQ(Start(ErhLevel::kMajor), 0);
+  ASSERT_EQ(Start(ErhLevel::kCritical), 0);
   EXPECT_TRUE(CmnIsInitialized());
-  EXPECT_EQ(ErhReportLevel(), ErhLevel::kMinor);
+  EXPECT_EQ(ErhReportLevel(), ErhLevel::kMajor);
 
   EXPECT_EQ(CmnExit(), 0);
   EXPECT_FALSE(CmnIsInitialized());
