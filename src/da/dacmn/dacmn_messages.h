@@ -11,10 +11,10 @@ inline constexpr MessageId kAgentUnreachable{80, 1001};  ///< host, port, error 
 inline constexpr MessageId kAgentSilent{80, 1002};       ///< error text
 inline constexpr MessageId kNoSharedMemory{80, 1003};    ///< error text
 inline constexpr MessageId kRecordTooLarge{80, 1005};    ///< its size, the largest possible
-inline constexpr MessageId kManagerClosed{80, 1022};
+inline constexpr MessageId kManagerLineLost{80, 1022};
 inline constexpr MessageId kWaitFailed{80, 1023};         ///< error text
 inline constexpr MessageId kManagerReadFailed{80, 1024};  ///< error text
-inline constexpr MessageId kManagerGarbled{80, 1025};     ///< error text
+inline constexpr MessageId kManagerUnreadable{80, 1025};  ///< error text
 inline constexpr MessageId kManagerAborted{80, 1026};
 inline constexpr MessageId kManagerUnexpected{80, 1027};
 inline constexpr MessageId kAgentLineFailed{80, 1028};  ///< error text

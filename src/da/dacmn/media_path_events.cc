@@ -89,11 +89,11 @@ DaState MediaPath::FailByManager(int code) {
   switch (code) {
     case kClosed:
     case kNotReconnected:
-      return Fail(ErhLevel::kCritical, msg::kManagerClosed);
+      return Fail(ErhLevel::kCritical, msg::kManagerLineLost);
     case kReadFailed:
       return Fail(ErhLevel::kCritical, msg::kManagerReadFailed, ErhErrnoToText());
     case kGarbled:
-      return Fail(ErhLevel::kCritical, msg::kManagerGarbled, TextOf(err::kIpcUnexpected));
+      return Fail(ErhLevel::kCritical, msg::kManagerUnreadable, TextOf(err::kIpcUnexpected));
     case MSG_ABORT:
       DbgTrace(dbg::kStream, "from %s: MSG_ABORT", ManagerName(direction_));
       return Fail(ErhLevel::kCritical, msg::kManagerAborted);

@@ -208,8 +208,8 @@ TEST_F(Backup, AFailureWithBlocksOutEndsEveryLaterCallAndIsToldOnce) {
       {from_manager([](Script& line) { line.Send(kAbort, Encoding::kUtf16Big); }),
        msg::kManagerAborted},
       {from_manager([](Script& line) { line.Send(kStop); }), msg::kManagerUnexpected},
-      {from_manager([](Script& line) { line.SendPacket("what"); }), msg::kManagerGarbled},
-      {from_manager([](Script& line) { line.Drop(); }), msg::kManagerClosed},
+      {from_manager([](Script& line) { line.SendPacket("what"); }), msg::kManagerUnreadable},
+      {from_manager([](Script& line) { line.Drop(); }), msg::kManagerLineLost},
       {from_manager([](Script& line) { line.Reset(); }), msg::kManagerReadFailed},
   };
   for (const auto& [script, message] : cases) {

@@ -108,7 +108,7 @@ TEST_F(Reconnection, ABackupDoesNotWaitForAManagerThatASendHasGivenUp) {
   StrMsgMakeL(message, MSG_BDASTATUS);
   EXPECT_EQ(RcIpcSendMsg(rig.params.smHandle, message), kRcReconnectFailed);
   EXPECT_FALSE(BmExit(false));
-  EXPECT_THAT(Told(), ElementsAre(Says(msg::kManagerClosed)));
+  EXPECT_THAT(Told(), ElementsAre(Says(msg::kManagerLineLost)));
 }
 
 }  // namespace

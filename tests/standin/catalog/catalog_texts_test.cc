@@ -107,6 +107,16 @@ TEST(CatalogTexts, EveryMessageAndErrorCodeIsDeclaredOnceAndHasAText) {
   }
 }
 
+/// Two floors that give one name to different messages compile, and the linker keeps either.
+TEST(CatalogTexts, NoNameStandsForTwoMessages) {
+  std::set<std::pair<bool, std::string>> seen;
+  for (const auto& [id, names] : DeclaredMessages()) {
+    const bool error_code = id.first == kErrorTextSet;
+    for (const std::string& name : names)
+      EXPECT_TRUE(seen.emplace(error_code, name).second) << name;
+  }
+}
+
 TEST(CatalogTexts, EveryTextCanBePacked) {
   for (const auto& [id, text] : AllTexts()) {
     EXPECT_TRUE(IsPackable(text)) << testing::PrintToString(id) << " " << text;
