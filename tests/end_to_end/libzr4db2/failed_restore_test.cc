@@ -72,12 +72,14 @@ TEST_F(FailedRestore, AnItemThatEndsInAnErrorHasNoEndOfMedia) {
   PutNumber(last, kBytesUsedAt, last.size());
   PutNumber(last, item_end + kRecordKindAt, 4);
   PutNumber(last, item_end + kRecordLengthAt, 69);
-  PutNumber(last, item_end + kCompletionCodeAt, 5);
   PutNumber(last, item_end + 40, 5 << 16 | 64);  // the name's size and offset
-  Store(medium);
 
-  for (const size_t buffer_size : {payload.size(), payload.size() + 1}) {
-    EXPECT_EQ(Restore(buffer_size), kBrokeOff);
+  for (const int error_code : {5, 0}) {
+    PutNumber(last, item_end + kCompletionCodeAt, error_code);
+    Store(medium);
+    for (const size_t buffer_size : {payload.size(), payload.size() + 1}) {
+      EXPECT_EQ(Restore(buffer_size), kBrokeOff) << error_code;
+    }
   }
   EXPECT_THAT(Reports(), Contains(HasSubstr("[131:300]")));
 }

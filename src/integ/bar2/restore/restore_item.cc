@@ -139,6 +139,12 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code) {
   return bar::kOk;
 }
 
+bool ItemWasBackedUpWhole(const BarContext& context) {
+  const DaRecordHeader* record = context.sessionOpts.record.current;
+  return record != nullptr && record->kind == DA_REC_OBJ_END &&
+         RecordAs<DaItemEndRecord>(*record).completionCode == 0;
+}
+
 void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item) {
   item.id = static_cast<int>(record.itemId);
   item.type = static_cast<FileType>(record.itemType);

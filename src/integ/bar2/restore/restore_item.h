@@ -21,10 +21,13 @@ int ZR4_StartItemRestoreEx(BarContext* context, const char* name, ZR4_Item* item
                            std::span<std::byte> extended_attributes = {},
                            std::size_t* extended_size = nullptr);
 
-/// Passes over unread data, and gives the code with which the item's backup ended: the data is
-/// whole only if that is 0. bar::kEndOfData when the object ends first. The item is over whatever
-/// the result.
+/// Passes over unread data, and gives the code with which the item's backup ended. bar::kEndOfData
+/// when the object ends first. The item is over whatever the result.
 int ZR4_EndItemRestore(BarContext* context, int* completion_code);
+
+/// Whether the backup of the item just ended had succeeded. The code alone does not tell: an error
+/// record may carry 0.
+bool ItemWasBackedUpWhole(const BarContext& context);
 
 /// The item's name pointer is the context's, valid until the next item.
 void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item);

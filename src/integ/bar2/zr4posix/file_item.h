@@ -18,7 +18,7 @@ int ZR4_BackupFileItem(BarContext* context, int fd, std::int64_t* size);
 int BackupFileItemCompress(BarContext* context, int fd);
 
 /// Writes at the file's position; when the session asks for a sparse file, at its end. Whether the
-/// backup of the item was complete is for ZR4_EndItemRestore to say.
+/// backup of the item was complete is for ItemWasBackedUpWhole to say.
 int ZR4_RestoreFileItem(BarContext* context, int fd, std::int64_t* size);
 
 /// The compression library's callbacks, on the descriptor and the counters of the context's

@@ -67,7 +67,7 @@ bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& ite
 
   int completion_code = 0;
   if (!EndItem(context, &completion_code)) return false;
-  if (completion_code != 0 || context->sessionOpts.record.current->kind == DA_REC_OBJ_ERR) {
+  if (!ItemWasBackedUpWhole(*context)) {
     Db2Log("The archiving of %s had failed with code %d", path, completion_code);
     return false;
   }

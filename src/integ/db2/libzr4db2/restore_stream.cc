@@ -64,7 +64,7 @@ bool EndedWhole(VendorSession& session) {
   session.state = StreamState::kObjectOpen;
   const int ended = ZR4_EndItemRestore(session.context, &completion_code);
   if (!session.Succeeded("ZR4_EndItemRestore", ended)) return false;
-  if (completion_code == 0) return true;
+  if (ItemWasBackedUpWhole(*session.context)) return true;
 
   ErhTell(ErhLevel::kCritical, msg::kImageIncomplete, completion_code);
   ZR4_SetErrno(session.context, bar::kFailed);
