@@ -5,13 +5,14 @@
 #include <utility>
 
 #include "lib/cmn/text/c_text.h"
-#include "lib/cmn/text/trimming.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/parse/parser_area.h"
 
 namespace zr4 {
 namespace {
 
 constexpr std::size_t kLongestWord = 131071;
+constexpr std::string_view kWordEnds = ";:{}";
 
 struct Punctuation {
   char character;
@@ -54,7 +55,9 @@ int ScanText(Source& source, Text& text) {
 }
 
 int ScanWord(Source& source, Text& word) {
-  const auto ends_word = [](char c) { return IsSpace(c) || View(";:{}").find(c) != Text::npos; };
+  const auto ends_word = [](char c) {
+    return IsSpace(c) || kWordEnds.find(c) != std::string_view::npos;
+  };
   while (!source.AtEnd() && !ends_word(source.Peek())) {
     const char c = source.Take();
     if (word.size() <= kLongestWord) word += c;
@@ -63,7 +66,7 @@ int ScanWord(Source& source, Text& word) {
     word.clear();
     return token::kMalformed;
   }
-  return word.find_first_not_of("0123456789") == Text::npos ? token::kNumber : token::kWord;
+  return word.find_first_not_of(kDigitChars) == Text::npos ? token::kNumber : token::kWord;
 }
 
 }  // namespace

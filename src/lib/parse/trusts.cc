@@ -12,6 +12,8 @@
 namespace zr4 {
 namespace {
 
+constexpr std::string_view kNameEnds = " \t\n\v\f\r{}#";
+
 using Group = Vector<std::string_view>;
 
 Vector<Group> ReadGroups(std::string_view text) {
@@ -26,7 +28,7 @@ Vector<Group> ReadGroups(std::string_view text) {
     } else if (!inside) {
       TakeUntil(text, "\n");
     } else {
-      const std::string_view name = TakeUntil(text, " \t\n\v\f\r{}#");
+      const std::string_view name = TakeUntil(text, kNameEnds);
       if (name.size() <= NameText::kCapacity) groups.back().push_back(name);
     }
   }

@@ -11,7 +11,6 @@
 namespace zr4 {
 namespace {
 
-constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kFlags = "-+ #0";
 constexpr std::string_view kPrintfStyle = "-+ #0123456789.l";
 constexpr std::string_view kPackedStyle = "-+#0123456789.l";
@@ -34,7 +33,7 @@ char Front(std::string_view text) { return text.empty() ? '\0' : text.front(); }
 std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordinal,
                                          Dialect dialect) {
   std::string_view rest = text.substr(1);
-  const std::string_view digits = TakeRun(rest, kDigits);
+  const std::string_view digits = TakeRun(rest, kDigitChars);
   std::size_t argument = 0;
   std::from_chars(digits.begin(), digits.end(), argument);
 
@@ -60,8 +59,8 @@ std::optional<Conversion> ReadConversion(std::string_view text, std::size_t ordi
 std::optional<std::string_view> SoundStyle(std::string_view style) {
   std::string_view rest = style;
   TakeRun(rest, kFlags);
-  const std::string_view width = TakeRun(rest, kDigits);
-  const std::string_view precision = TakeChar(rest, '.') ? TakeRun(rest, kDigits) : "";
+  const std::string_view width = TakeRun(rest, kDigitChars);
+  const std::string_view precision = TakeChar(rest, '.') ? TakeRun(rest, kDigitChars) : "";
   const std::string_view sound(style.begin(), rest.begin());
   TakeRun(rest, "l");
   if (!rest.empty() || sound.size() > kMaxStyleLength) return std::nullopt;

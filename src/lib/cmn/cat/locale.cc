@@ -10,8 +10,6 @@
 namespace zr4 {
 namespace {
 
-constexpr std::size_t kAbsent = std::string_view::npos;
-
 /// A name that holds `part` is cut behind `kept`, with which that part begins.
 struct Cut {
   std::string_view part;
@@ -45,15 +43,15 @@ bool DownscaleLocale(NameText& locale) {
   const std::string_view name = before;
   for (const Cut& cut : kEuroCuts) {
     const std::size_t at = name.find(cut.part);
-    if (at == kAbsent) continue;
+    if (at == std::string_view::npos) continue;
     locale = name.substr(0, at + cut.kept.size());
     return true;
   }
 
-  if (const std::size_t territory = name.find('_'); territory != kAbsent) {
+  if (const std::size_t territory = name.find('_'); territory != std::string_view::npos) {
     locale = name.substr(0, territory);
     locale += CodeSetOf(name.substr(territory));
-  } else if (const std::size_t code_set = name.find('.'); code_set != kAbsent) {
+  } else if (const std::size_t code_set = name.find('.'); code_set != std::string_view::npos) {
     locale = name.substr(0, code_set);
   } else if (!name.empty()) {
     locale = kDefaultLocale;

@@ -5,14 +5,17 @@
 #include "lib/cmn/cat/packed_format.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/message_codes.h"
 #include "lib/cmn/text/message_text.h"
 
 namespace zr4 {
 namespace {
 
+/// MSG_MSGFMT as it opens a message.
+constexpr std::string_view kPackedCode = "15";
 /// Behind the code, its end and the field's separator.
-constexpr std::size_t kFirstField = 4;
+constexpr std::size_t kFirstField = kPackedCode.size() + 2;
 
 /// A packed message in the making.
 class Packer {
@@ -113,7 +116,8 @@ const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> argu
 }
 
 bool IsPackedMessage(std::string_view text) {
-  return text.starts_with("15") && text.size() > kFirstField && text[kFirstField] == kItemMark;
+  return text.starts_with(kPackedCode) && text.size() > kFirstField &&
+         text[kFirstField] == kItemMark;
 }
 
 const char* NlsPackLiteral(int number) {
@@ -136,8 +140,7 @@ const char* NlsPackFloat(double value, const char* format) {
   static constinit NameText item;
   CatalogText shown;
   vSprintf(shown.buffer(), View(format), CatalogArgs(value));
-  item.Printf("%c%c%s%c%s", kItemMark, ItemType::kFloat, shown, kFloatFormatMark,
-              View(format).data());
+  item.Printf("%c%c%s%c%s", kItemMark, ItemType::kFloat, shown, kFloatFormatMark, OrEmpty(format));
   return item.c_str();
 }
 

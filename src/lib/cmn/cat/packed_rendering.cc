@@ -30,8 +30,6 @@ constexpr std::size_t kMaxExpansion = 4094;  // With its two closing NULs it fil
 // Formats that use their argument twice, nested, would double the text at every level.
 constexpr std::size_t kMaxRendered = 102400;
 
-constexpr std::size_t kAbsent = std::string_view::npos;
-
 struct Message {
   int code = kNoCode;
   Vector<std::string_view> fields;
@@ -238,14 +236,14 @@ int isformat(std::string_view field) {
 
 void StrFromFloat(Text& body) {
   const std::size_t mark = body.find(kFloatFormatMark);
-  if (mark == kAbsent) return;
+  if (mark == std::string_view::npos) return;
   const Text format = body.substr(mark + 1);
   body.resize(mark);
   if (!IsFloatFormat(format)) return;
 
   Text local = body;
   const std::size_t point = local.find_first_of(".,");
-  if (point != kAbsent) local.replace(point, 1, std::localeconv()->decimal_point);
+  if (point != std::string_view::npos) local.replace(point, 1, std::localeconv()->decimal_point);
   char* end = nullptr;
   const double value = std::strtod(local.c_str(), &end);
   if (end == local.c_str()) return;

@@ -48,7 +48,7 @@ void Show(MessageId message) { ConPrint(NlsGetFormat(message)); }
 
 void Prompt(const char* prompt, int allowed) {
   Show(msg::kCommandModeEntered);
-  ConPrint(View(prompt).data());
+  ConPrint(OrEmpty(prompt));
   for (const Choice& choice : kChoices) {
     if ((allowed & choice.command) != 0) Show(choice.offer);
   }
@@ -132,7 +132,7 @@ void toAlarmIntr(int /*signal_number*/) {
 }
 
 void CliErhReport(const char* text) {
-  FPrintPartial(stderr, text == strEmpty ? ErhErrnoToText() : View(text).data());
+  FPrintPartial(stderr, text == strEmpty ? ErhErrnoToText() : OrEmpty(text));
   FPrint(stderr, "\n");
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "lib/cmn/text/ascii.h"
-#include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
@@ -11,8 +11,7 @@ namespace {
 constexpr std::string_view kNegation = "no_";
 
 bool IsNegated(std::string_view word) {
-  return word.size() > kNegation.size() &&
-         StrNICmpA(word.data(), kNegation.data(), kNegation.size()) == 0;
+  return word.size() > kNegation.size() && StartsWithAnyCase(word, kNegation);
 }
 
 }  // namespace

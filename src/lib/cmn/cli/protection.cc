@@ -8,7 +8,6 @@
 namespace zr4 {
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 60 * 60;
 constexpr int kDaysPerWeek = 7;
 
 /// Where each wording stands in the caller's family of messages.
@@ -91,7 +90,7 @@ const char* Describe(MessageId base, const CliProtection& protection) {
 template <typename... Args>
 const char* SayNamed(MessageId base, Wording wording, const CliCatalogProtection& entry,
                      const Args&... args) {
-  const char* first = View(entry.firstName).data();
+  const char* first = OrEmpty(entry.firstName);
   if (entry.secondName != strEmpty) return Say(base, wording, first, entry.secondName, args...);
   return *first != '\0' ? Say(base, wording, first, args...) : Say(base, wording, args...);
 }

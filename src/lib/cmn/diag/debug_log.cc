@@ -1,7 +1,6 @@
 #include "lib/cmn/diag/debug_log.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/tables/version.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/time_text.h"
 
 namespace zr4 {
@@ -29,8 +29,8 @@ LogName ParseLogName(const char* log) {
   constexpr std::string_view kServer = "server";
   if (log == nullptr) log = kDefaultLog;
   log += std::strspn(log, kSeparators);
-  const bool of_server = strncasecmp(log, kServer.data(), kServer.size()) == 0 &&
-                         std::strspn(log + kServer.size(), kSeparators) > 0;
+  const bool of_server =
+      StartsWithAnyCase(log, kServer) && std::strspn(log + kServer.size(), kSeparators) > 0;
   return {of_server, of_server ? log + kServer.size() : log};
 }
 

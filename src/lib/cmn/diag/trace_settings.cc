@@ -32,15 +32,8 @@ std::string_view TakeListItem(std::string_view& text) {
   return TakeThrough(text, kListSeparators);
 }
 
-bool TakePrefix(std::string_view& text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  if (strncasecmp(text.data(), prefix.data(), prefix.size()) != 0) return false;
-  text.remove_prefix(prefix.size());
-  return true;
-}
-
 std::optional<int> TakeNumber(std::string_view& text) {
-  TakePrefix(text, "+");
+  TakeChar(text, '+');
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc()) return std::nullopt;
@@ -49,16 +42,15 @@ std::optional<int> TakeNumber(std::string_view& text) {
 }
 
 /// The number behind a separator, as in "-99" or ":1000".
-std::optional<int> NumberAfter(std::string_view text, std::string_view separator) {
-  return TakePrefix(text, separator) ? TakeNumber(text) : std::nullopt;
+std::optional<int> NumberAfter(std::string_view text, char separator) {
+  return TakeChar(text, separator) ? TakeNumber(text) : std::nullopt;
 }
 
 /// Takes a word, which may be quoted; empty when there is none.
 std::string_view tokget(std::string_view& text) {
   SkipSpace(text);
-  for (const std::string_view quote : {"\"", "'"}) {
-    if (TakePrefix(text, quote)) return TakeThrough(text, quote);
-  }
+  if (TakeChar(text, '"')) return TakeThrough(text, "\"");
+  if (TakeChar(text, '\'')) return TakeThrough(text, "'");
   return TakeThrough(text, kSpaceChars);
 }
 
@@ -74,27 +66,30 @@ void SetFlag(DbgStream& trace, std::int64_t bit) {
   if (bit < kFlagBits) trace.flags |= 1U << bit;
 }
 
+/// Each test goes on behind what the one before it matched, so "CT:0" holds two keywords, and
+/// "ID:cat" makes the trace circular too.
 void DbgParseKeyword(DbgStream& trace, std::string_view token) {
-  if (TakePrefix(token, "ID:")) trace.traceId = token;
-  if (TakePrefix(token, "SESSION:")) trace.sessionId = token;
-  if (TakePrefix(token, "C")) {
-    const int kilobytes = NumberAfter(token, ":").value_or(kDefaultCircularKilobytes);
+  if (TakeAnyCase(token, "ID:")) trace.traceId = token;
+  if (TakeAnyCase(token, "SESSION:")) trace.sessionId = token;
+  if (TakeAnyCase(token, "C")) {
+    const int kilobytes = NumberAfter(token, ':').value_or(kDefaultCircularKilobytes);
     trace.circularSize = kilobytes > 0 ? std::max(kilobytes * kKilobyte, kLeastCircularSize) : 0;
   }
-  if (TakePrefix(token, "T")) {
-    if (const auto mode = NumberAfter(token, ":")) trace.timeMode = TraceTime{*mode};
+  if (TakeAnyCase(token, "T")) {
+    if (const auto mode = NumberAfter(token, ':')) trace.timeMode = TraceTime{*mode};
   }
-  if (TakePrefix(token, "U") && NumberAfter(token, ":").value_or(1) > 0) {
+  if (TakeAnyCase(token, "U") && NumberAfter(token, ':').value_or(1) > 0) {
     SetFlag(trace, kKeywordUBit);
   }
 }
 
+/// "5" and "1-99" are ranges. A first number of 0 or less sets the flag of that bit.
 void ParseRangeToken(DbgStream& trace, std::string_view token) {
   std::string_view rest = token;
   const std::optional<int> low = TakeNumber(rest);
   if (!low) return DbgParseKeyword(trace, token);
 
-  const std::optional<int> high = NumberAfter(rest, "-");
+  const std::optional<int> high = NumberAfter(rest, '-');
   if (*low <= 0) SetFlag(trace, -std::int64_t{*low});
   if (*low > 0 || high) trace.ranges[trace.rangeCount++] = {std::max(*low, 0), high.value_or(*low)};
 }

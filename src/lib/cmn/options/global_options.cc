@@ -11,11 +11,11 @@
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/tables/media.h"
 #include "lib/cmn/text/paths.h"
+#include "lib/cmn/text/time_text.h"
 
 namespace zr4 {
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 60 * 60;
 constexpr int kKilobytesPerMegabyte = 1024;
 
 int DispatchDays(const char* message, const char* key, int& seconds) {

@@ -11,8 +11,8 @@
 namespace zr4 {
 
 namespace dbg {
-inline constexpr int kBadOptions = 8;
-}
+constexpr int kBadOptions = 8;
+}  // namespace dbg
 
 namespace {
 
@@ -29,6 +29,8 @@ bool ScanField(std::string_view& text, std::uint32_t& field) {
 
 bool ScanField(std::string_view& text, int& field) { return ScanNumber(text, field); }
 
+/// Fills the fields from each value under the key, up to the first that is no number. Gives the
+/// most that one value filled.
 template <typename... Fields>
 int GetFields(const char* message, const char* key, Fields&... fields) {
   const auto values = OptValuesOf(message, key);
@@ -36,7 +38,11 @@ int GetFields(const char* message, const char* key, Fields&... fields) {
   int most = 0;
   for (std::string_view text : *values) {
     int count = 0;
-    const auto scan = [&](auto& field) { return ScanField(text, field) && ++count > 0; };
+    const auto scan = [&](auto& field) {
+      const bool found = ScanField(text, field);
+      if (found) ++count;
+      return found;
+    };
     (scan(fields) && ...);
     most = std::max(most, count);
   }

@@ -7,11 +7,11 @@
 #include "lib/cmn/text/numbers.h"
 #include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/str_msg_parse.h"
+#include "lib/cmn/text/time_text.h"
 
 namespace zr4 {
 namespace {
 
-constexpr int kSecondsPerMinute = 60;
 constexpr std::size_t kLongestQuotedText = 255;
 
 /// How the trace marks a value: invalid, the default, or changed.

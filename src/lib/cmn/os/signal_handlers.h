@@ -1,3 +1,4 @@
+// The signal handlers of the command-line programs.
 #pragma once
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// Pausing and reading the time in plain numbers, on top of os/clock.h.
 #pragma once
 
 namespace zr4 {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
@@ -39,7 +40,7 @@ constexpr CompatTable compatTableAMS = {kPairings, ZR4_RELEASE ".%A0"};
 
 struct Component {
   Component(const char* component_name, const char* version_text)
-      : name(View(component_name).data()), version(View(version_text).data()), release(version) {
+      : name(OrEmpty(component_name)), version(OrEmpty(version_text)), release(version) {
     const std::size_t blank = View(version).rfind(' ');
     if (blank == std::string_view::npos) return;
     product = std::string_view(version, blank);

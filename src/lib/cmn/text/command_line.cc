@@ -16,11 +16,14 @@
 namespace zr4 {
 namespace {
 
-constexpr auto kNowhere = std::string_view::npos;
+constexpr std::string_view kUnsafeParts[] = {";", "`", "&", "|", ">", "<", "$(", ".."};
 
+/// A doubled quote closes nothing.
 std::size_t ClosingQuote(std::string_view text, char quote) {
   std::size_t at = text.find(quote);
-  while (at != kNowhere && text.substr(at + 1).starts_with(quote)) at = text.find(quote, at + 2);
+  while (at != std::string_view::npos && text.substr(at + 1).starts_with(quote)) {
+    at = text.find(quote, at + 2);
+  }
   return at;
 }
 
@@ -32,7 +35,7 @@ std::optional<std::string_view> TakeWord(std::string_view& rest) {
 
   const std::size_t end = quote != '\0' ? ClosingQuote(rest, quote) : rest.find(' ');
   const std::string_view word = rest.substr(0, end);
-  rest.remove_prefix(end != kNowhere ? end + 1 : rest.size());
+  rest.remove_prefix(end != std::string_view::npos ? end + 1 : rest.size());
   return word;
 }
 
@@ -94,8 +97,10 @@ void FreeStrToArg(Arguments& arguments) {
 
 bool StrExecIsNotSecure(const char* command) {
   const std::string_view text = View(command);
-  return text.find_first_of(";`&|><") != kNowhere || text.find("$(") != kNowhere ||
-         text.find("..") != kNowhere;
+  const auto holds = [text](std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+  };
+  return std::ranges::any_of(kUnsafeParts, holds);
 }
 
 OwnedText StrExpandString(const char* text, VariableLookup lookup, void* argument) {

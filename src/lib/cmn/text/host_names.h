@@ -1,3 +1,4 @@
+// Folding and comparing host names as texts; nothing here asks the resolver.
 #pragma once
 
 #include <cstddef>

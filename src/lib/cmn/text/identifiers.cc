@@ -17,9 +17,12 @@
 #include "lib/cmn/text/time_text.h"
 
 namespace zr4 {
+namespace dbg {
+constexpr int kKeyIds = 20;
+}  // namespace dbg
+
 namespace {
 
-constexpr int kKeyTraceLevel = 20;
 constexpr std::size_t kDateLength = 10;
 constexpr std::size_t kMaxUserPart = 60;
 
@@ -120,7 +123,7 @@ int StrToKID(const char* id, std::time_t time, std::span<char> out) {
 int StrFromKID(std::span<char> out, const char* text) {
   std::string_view id;
   if (!ScanKeyId(View(text), id)) {
-    Malformed(text, kKeyTraceLevel);
+    Malformed(text, dbg::kKeyIds);
     return -1;
   }
   CopyText(out, id);

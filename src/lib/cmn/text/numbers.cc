@@ -19,6 +19,7 @@ struct TruthWord {
 constexpr TruthWord kTruthWords[] = {{"true", 1},  {"yes", 1}, {"on", 1},
                                      {"false", 0}, {"no", 0},  {"off", 0}};
 
+/// Gives the count, and stores it for a caller who asked.
 int Tell(int count, int* valid) {
   if (valid != nullptr) *valid = count;
   return count;

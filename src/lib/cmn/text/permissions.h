@@ -1,3 +1,4 @@
+// A file's type and permissions as a listing shows them.
 #pragma once
 
 #include "lib/cmn/os/file_status.h"

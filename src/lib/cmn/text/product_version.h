@@ -1,3 +1,4 @@
+// Taking the suite's version texts apart, and ordering them.
 #pragma once
 
 namespace zr4 {

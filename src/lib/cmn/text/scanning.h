@@ -2,6 +2,8 @@
 // those for numbers and literals.
 #pragma once
 
+#include <strings.h>
+
 #include <string_view>
 
 #include "lib/cmn/text/trimming.h"
@@ -9,6 +11,19 @@
 namespace zr4 {
 
 inline constexpr std::string_view kSpaceChars = " \t\n\v\f\r";
+inline constexpr std::string_view kDigitChars = "0123456789";
+
+inline bool StartsWithAnyCase(std::string_view text, std::string_view start) {
+  if (start.size() > text.size()) return false;
+  return start.empty() || strncasecmp(text.data(), start.data(), start.size()) == 0;
+}
+
+/// Takes the word if it comes next, in any case.
+inline bool TakeAnyCase(std::string_view& rest, std::string_view word) {
+  if (!StartsWithAnyCase(rest, word)) return false;
+  rest.remove_prefix(word.size());
+  return true;
+}
 
 /// Takes the character if it comes next.
 constexpr bool TakeChar(std::string_view& rest, char wanted) {

@@ -7,6 +7,9 @@
 
 namespace zr4 {
 
+inline constexpr int kSecondsPerMinute = 60;
+inline constexpr int kSecondsPerDay = 24 * 60 * kSecondsPerMinute;
+
 enum class TimeFormat {
   kShort = 0,            ///< The locale's date and time.
   kLong = 1,             ///< The locale's full form.

@@ -33,7 +33,7 @@ int MergeLists(ParserList& old_list, const ParserList& new_list) {
       changes += MergeLine(*old_line, new_line);
       continue;
     }
-    DbgTrace(dbg::kDetail, "Add in cell_format new item form vorn_format <%s>", View(key).data());
+    DbgTrace(dbg::kDetail, "Add in cell_format new item form vorn_format <%s>", OrEmpty(key));
     old_list.lines.push_back(PLCopyLine(new_line));
     ++changes;
   }

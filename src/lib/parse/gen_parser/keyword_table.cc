@@ -4,23 +4,15 @@
 #include <utility>
 
 #include "lib/cmn/cat/catalog.h"
-#include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
-namespace {
-
-bool BeginsWith(std::string_view text, std::string_view start) {
-  return start.empty() ||
-         (start.size() <= text.size() && StrNICmpA(text.data(), start.data(), start.size()) == 0);
-}
-
-}  // namespace
 
 bool PLKeywordMatches(std::string_view pattern, std::string_view word) {
   const std::string_view required = pattern.substr(0, pattern.find('['));
   const std::string_view optional = pattern.substr(std::min(required.size() + 1, pattern.size()));
-  return !word.empty() && BeginsWith(word, required) &&
-         BeginsWith(optional, word.substr(required.size()));
+  return !word.empty() && StartsWithAnyCase(word, required) &&
+         StartsWithAnyCase(optional, word.substr(required.size()));
 }
 
 int PLKeywordIndex(const KeywordTable& table, std::string_view keyword) {

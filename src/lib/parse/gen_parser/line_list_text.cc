@@ -61,12 +61,11 @@ ParserLine ReadLine(const KeywordTable& table, std::string_view text) {
 /// The 8-bit text behind a byte-order mark. Our own writer puts the mark before 8-bit text; real
 /// UTF-16 is told from that by its NULs, of which every "-" brings one.
 Text WithoutMark(std::string_view marked) {
-  if (marked.find('\0') >= marked.size() - 1) return Text(marked.substr(kWrittenMark.size()));
+  const bool has_inner_nul = marked.find('\0') < marked.size() - 1;
+  if (!has_inner_nul) return Text(marked.substr(kWrittenMark.size()));
   std::size_t length = marked.size();
-  OwnedText bytes = AllocateText(length);
-  if (!bytes) return {};
-  std::ranges::copy(marked, bytes.get());
-  return DynBufAdjustToNative(bytes, length) > 0 ? bytes.get() : "";
+  OwnedText bytes = StrNewCopy(marked);
+  return bytes && DynBufAdjustToNative(bytes, length) > 0 ? bytes.get() : "";
 }
 
 std::uint32_t FlagsOf(const KeywordTable& table, const ParserNode& node) {

@@ -14,14 +14,22 @@ constexpr char kHighest = '~';
 /// What kHighest stands for: this much, and the rest in the next character.
 constexpr int kCarry = kHighest - kLowest;
 
+/// Mixes each byte with the mask and with the result for the byte before it.
 void Chain(auto begin, auto end, char mask) {
   char previous = 0;
-  for (; begin != end; ++begin) previous = *begin ^= previous ^ mask;
+  for (; begin != end; ++begin) {
+    *begin ^= previous ^ mask;
+    previous = *begin;
+  }
 }
 
 void Unchain(auto begin, auto end, char mask) {
   char previous = 0;
-  for (; begin != end; ++begin) *begin ^= std::exchange(previous, *begin) ^ mask;
+  for (; begin != end; ++begin) {
+    const char chained = *begin;
+    *begin ^= previous ^ mask;
+    previous = chained;
+  }
 }
 
 }  // namespace

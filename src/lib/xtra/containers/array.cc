@@ -194,10 +194,10 @@ void array_reverse(array_t& array) {
 
 void array_dump(int level, const char* title, const array_t& array) {
   DbgTrace(level, "%s: array_dump(this: %p, type: %d, blksz: %zu, count: %d, data: %p)",
-           View(title).data(), &array, array.type, array.blksz, array.count, array.data);
+           OrEmpty(title), &array, array.type, array.blksz, array.count, array.data);
   if (array.type != ArrayType::kStrings) return;
   for (int i = 0; i < array.count; ++i) {
-    DbgPlain(level, "\t|array_t[%d]='%s'", i, View(array_get<char>(array, i)).data());
+    DbgPlain(level, "\t|array_t[%d]='%s'", i, OrEmpty(array_get<char>(array, i)));
   }
 }
 

@@ -1,18 +1,18 @@
 #include "lib/xtra/containers/hash_functions.h"
 
-#include <strings.h>
-
 #include <bit>
 #include <cctype>
-#include <cstring>
 
-#include "lib/cmn/base/format.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
 
+constexpr int kRotation = 4;
+
+/// The byte counts as signed: one above 127 flips all the upper bits too.
 std::uint32_t Mix(std::uint32_t hash, int byte) {
-  return std::rotl(hash, 4) ^ static_cast<std::uint32_t>(static_cast<std::int8_t>(byte));
+  return std::rotl(hash, kRotation) ^ static_cast<std::uint32_t>(static_cast<std::int8_t>(byte));
 }
 
 }  // namespace
@@ -27,9 +27,7 @@ std::uint32_t hashfn_tstring(const char* text) {
   return hashfn_generic(std::as_bytes(std::span<const char>(View(text))));
 }
 
-int hashcmp_tstring(const char* a, const char* b) {
-  return std::strcmp(View(a).data(), View(b).data());
-}
+int hashcmp_tstring(const char* a, const char* b) { return StrCmpNSA(a, b); }
 
 std::uint32_t hashfn_itstring(const char* text) {
   std::uint32_t hash = 0;
@@ -37,9 +35,7 @@ std::uint32_t hashfn_itstring(const char* text) {
   return hash;
 }
 
-int hashcmp_itstring(const char* a, const char* b) {
-  return strcasecmp(View(a).data(), View(b).data());
-}
+int hashcmp_itstring(const char* a, const char* b) { return StrICmpA(a, b); }
 
 // Thomas Wang's 32-bit mix.
 std::uint32_t hashfn_int(std::intptr_t number) {
@@ -53,6 +49,6 @@ std::uint32_t hashfn_int(std::intptr_t number) {
   return key;
 }
 
-int intcmp(std::intptr_t a, std::intptr_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+int intcmp(std::intptr_t a, std::intptr_t b) { return int{a > b} - int{a < b}; }
 
 }  // namespace zr4

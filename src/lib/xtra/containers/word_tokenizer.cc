@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
@@ -29,8 +30,7 @@ const char* tok_getex(tok_t& tokenizer, TokMode mode) {
     word[length] = '\0';
     return word;
   }
-  tokenizer.token = AllocateText(length);
-  if (tokenizer.token) std::memcpy(tokenizer.token.get(), word, length);
+  tokenizer.token = StrNewCopy({word, length});
   return tokenizer.token.get();
 }
 

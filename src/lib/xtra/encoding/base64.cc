@@ -1,6 +1,7 @@
 #include "lib/xtra/encoding/base64.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "lib/cmn/diag/error.h"
@@ -13,9 +14,15 @@ constexpr std::string_view kAlphabet =
 constexpr char kPadding = '=';
 constexpr std::size_t kGroupBytes = 3;
 constexpr std::size_t kGroupChars = 4;
+constexpr int kBitsPerChar = 6;
 
 OwnedText ZeroFilled(std::size_t length) {
   return OwnedText(static_cast<char*>(safe_calloc(length + 1, 1)));
+}
+
+std::size_t BytesInGroup(std::span<const char, kGroupChars> text) {
+  if (text[3] != kPadding) return 3;
+  return text[2] != kPadding ? 2 : 1;
 }
 
 }  // namespace
@@ -23,27 +30,31 @@ OwnedText ZeroFilled(std::size_t length) {
 void encode(std::span<const std::byte> data, std::span<char, 4> text) {
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < kGroupBytes; ++i) {
-    bits = bits << 8 | (i < data.size() ? std::to_integer<unsigned>(data[i]) : 0);
+    bits = bits << CHAR_BIT | (i < data.size() ? std::to_integer<unsigned>(data[i]) : 0);
   }
-  for (std::size_t i = kGroupChars; i-- > 0; bits >>= 6) {
+  for (std::size_t i = kGroupChars; i-- > 0; bits >>= kBitsPerChar) {
     text[i] = i <= data.size() ? kAlphabet[bits % kAlphabet.size()] : kPadding;
   }
 }
 
 std::size_t decode(std::span<const char, 4> text, std::span<std::byte, 3> data) {
-  const std::size_t count = text[3] != kPadding ? 3 : text[2] != kPadding ? 2 : 1;
+  const std::size_t count = BytesInGroup(text);
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < kGroupChars; ++i) {
     const std::size_t digit = i <= count ? kAlphabet.find(text[i]) : 0;
     if (digit == kAlphabet.npos) return 0;
-    bits = bits << 6 | digit;
+    bits = bits << kBitsPerChar | digit;
   }
-  for (std::size_t i = 0; i < count; ++i) data[i] = static_cast<std::byte>(bits >> (16 - 8 * i));
+  for (std::size_t i = 0; i < count; ++i) {
+    data[i] = static_cast<std::byte>(bits >> (CHAR_BIT * (kGroupBytes - 1 - i)));
+  }
   return count;
 }
 
 OwnedText base64encode(std::span<const std::byte> data) {
-  OwnedText text = ZeroFilled((data.size() + 5) / 6 * 8);
+  // The room is counted in pairs of groups.
+  const std::size_t pairs = (data.size() + 2 * kGroupBytes - 1) / (2 * kGroupBytes);
+  OwnedText text = ZeroFilled(pairs * 2 * kGroupChars);
   for (char* out = text.get(); out != nullptr && !data.empty(); out += kGroupChars) {
     const std::size_t count = std::min(data.size(), kGroupBytes);
     encode(data.first(count), std::span<char, kGroupChars>(out, kGroupChars));

@@ -1,6 +1,7 @@
 #include "lib/xtra/encoding/scramble.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,6 +15,11 @@ constexpr char kFirstLetter = 'A';
 constexpr std::size_t kLettersPerUnit = 4;
 constexpr std::size_t kSeedDigits = 4;
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr int kHalfValues = 16;  ///< Of half a byte.
+
+int HighHalf(std::byte byte) { return std::to_integer<int>(byte) / kHalfValues; }
+int LowHalf(std::byte byte) { return std::to_integer<int>(byte) % kHalfValues; }
+std::byte FromHalves(int high, int low) { return static_cast<std::byte>(high * kHalfValues + low); }
 
 /// The numbers that rand gives after srand(seed), without disturbing the host's own generator.
 class RandSequence {
@@ -53,8 +59,8 @@ OwnedText EncodePassword(const char* password) {
   if (!encoded) return nullptr;
   char* out = encoded.get();
   for (const std::byte byte : std::as_bytes(std::span(units))) {
-    *out++ = kFirstLetter + std::to_integer<int>(byte) % 16;
-    *out++ = kFirstLetter + std::to_integer<int>(byte) / 16;
+    *out++ = kFirstLetter + LowHalf(byte);
+    *out++ = kFirstLetter + HighHalf(byte);
   }
   return encoded;
 }
@@ -64,10 +70,12 @@ OwnedText DecodePassword(const char* encoded) {
 
   const std::size_t count = View(encoded).size() / kLettersPerUnit;
   Vector<char16_t> units(count + 1);
-  const auto next_half = [&encoded] { return (*encoded++ - kFirstLetter) & 0xF; };
+  const auto next_half = [&encoded] {
+    return LowHalf(static_cast<std::byte>(*encoded++ - kFirstLetter));
+  };
   for (std::byte& byte : std::as_writable_bytes(std::span(units).first(count))) {
     const int low = next_half();
-    byte = static_cast<std::byte>(next_half() << 4 | low);
+    byte = FromHalves(next_half(), low);
   }
   return StrNewCopyW2S(units.data());
 }
@@ -80,7 +88,7 @@ std::size_t CmnScrambleBytes(std::span<const std::byte> data, std::span<char> ta
     written += ByteToChars(static_cast<std::byte>(value), target.subspan(written).first<2>());
   };
   const std::uint16_t seed = DrawSeed();
-  write(seed >> 8);
+  write(seed >> CHAR_BIT);
   write(seed);
   RandSequence sequence(seed);
   for (const std::byte byte : data) write(std::to_integer<unsigned>(byte) + sequence.Next());
@@ -96,7 +104,7 @@ std::size_t CmnScrambleBytes(const char* text, std::span<char> target) {
 std::size_t CmnUnScrambleBytes(std::string_view text, std::span<std::byte> target) {
   if (text.size() < kSeedDigits) return 0;
 
-  RandSequence sequence(ReadHexByte(text, 0) << 8 | ReadHexByte(text, 2));
+  RandSequence sequence(ReadHexByte(text, 0) << CHAR_BIT | ReadHexByte(text, 2));
   text.remove_prefix(kSeedDigits);
   const std::size_t count = std::min(text.size() / 2, target.size());
   for (std::size_t i = 0; i < count; ++i) {
@@ -106,14 +114,14 @@ std::size_t CmnUnScrambleBytes(std::string_view text, std::span<std::byte> targe
 }
 
 std::size_t ByteToChars(std::byte byte, std::span<char, 2> target) {
-  target[0] = kHexDigits[std::to_integer<unsigned>(byte) / 16];
-  target[1] = kHexDigits[std::to_integer<unsigned>(byte) % 16];
+  target[0] = kHexDigits[HighHalf(byte)];
+  target[1] = kHexDigits[LowHalf(byte)];
   return target.size();
 }
 
 std::byte CharsToByte(std::span<const char, 2> digits) {
   const auto value = [](char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; };
-  return static_cast<std::byte>(value(digits[0]) * 16 + value(digits[1]));
+  return FromHalves(value(digits[0]), value(digits[1]));
 }
 
 }  // namespace zr4

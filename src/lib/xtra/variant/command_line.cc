@@ -1,5 +1,6 @@
 #include "lib/xtra/variant/command_line.h"
 
+#include "lib/cmn/text/c_text.h"
 #include "lib/xtra/variant/text_editing.h"
 
 namespace zr4 {
@@ -10,7 +11,7 @@ void var_to_cmdline(CmnVar& out, const CmnVar& list);
 void AppendSwitch(CmnVar& out, const char* key) { CmnVarCat(&out, "-%s ", key); }
 
 void AppendOption(CmnVar& out, const char* key, const CmnVar& text) {
-  CmnVarCat(&out, "-%s %s ", key, View(CmnVarCastText(&text)).data());
+  CmnVarCat(&out, "-%s %s ", key, OrEmpty(CmnVarCastText(&text)));
 }
 
 void AppendRepeated(CmnVar& out, const char* key, const CmnVar& array) {

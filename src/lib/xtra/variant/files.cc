@@ -56,7 +56,7 @@ int CmnVarSaveFile(const CmnVar* array, const char* path) {
   CmnVar text;
   for (VarIter it = IterNew(array); IterNext(&it);) {
     if (CmnVarKind(IterVal(&it)) != VarKind::kText) continue;
-    CmnVarCat(&text, "%s\n", View(CmnVarCastText(IterVal(&it))).data());
+    CmnVarCat(&text, "%s\n", OrEmpty(CmnVarCastText(IterVal(&it))));
   }
   return WriteText(path, text);
 }

@@ -1,6 +1,7 @@
 #include "lib/xtra/variant/ini_form.h"
 
 #include "lib/cmn/diag/trace.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/scanning.h"
 #include "lib/xtra/variant/collections.h"
 #include "lib/xtra/variant/text_editing.h"
@@ -56,11 +57,11 @@ void CmnVarPackIni(const CmnVar* list, CmnVar* out) {
   if (CmnVarKind(list) != VarKind::kList) return;
   for (const auto& [hash, key, value] : list->as.list) {
     if (CmnVarKind(&value) == VarKind::kList) {
-      CmnVarCat(out, "[%s]\n", View(key.get()).data());
+      CmnVarCat(out, "[%s]\n", OrEmpty(key.get()));
       CmnVarPackIni(&value, out);
     } else if (CmnVarKind(&value) == VarKind::kText) {
       if (key) CmnVarCat(out, "%s=", key);
-      CmnVarCat(out, "%s\n", View(CmnVarCastText(&value)).data());
+      CmnVarCat(out, "%s\n", OrEmpty(CmnVarCastText(&value)));
     }
   }
 }

@@ -1,4 +1,5 @@
 // The classes of integers, texts and ranges.
+#include "lib/xtra/containers/hash_functions.h"
 #include "lib/xtra/variant/classes.h"
 #include "lib/xtra/variant/text_editing.h"
 
@@ -12,13 +13,11 @@ T Argument(std::span<const VarArg> arguments, std::size_t index) {
   return value != nullptr ? *value : T();
 }
 
-int Order(std::int64_t a, std::int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
-
 void integer_ctor(CmnVar& var, std::span<const VarArg> arguments) {
   var.as.integer = Argument<std::int64_t>(arguments, 0);
 }
 
-int integer_cmp(const CmnVar& a, const CmnVar& b) { return Order(a.as.integer, b.as.integer); }
+int integer_cmp(const CmnVar& a, const CmnVar& b) { return intcmp(a.as.integer, b.as.integer); }
 
 void string_ctor(CmnVar& var, std::span<const VarArg> arguments) {
   if (const char* text = Argument<const char*>(arguments, 0)) CmnVarAssign(&var, text);
@@ -44,8 +43,8 @@ void range_ctor(CmnVar& var, std::span<const VarArg> arguments) {
 }
 
 int range_cmp(const CmnVar& a, const CmnVar& b) {
-  const int by_low = Order(a.as.range.low, b.as.range.low);
-  return by_low != 0 ? by_low : Order(a.as.range.high, b.as.range.high);
+  const int by_low = intcmp(a.as.range.low, b.as.range.low);
+  return by_low != 0 ? by_low : intcmp(a.as.range.high, b.as.range.high);
 }
 
 }  // namespace
