@@ -7,12 +7,12 @@
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
 #include "cs/csa/csa_trace_levels.h"
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/diag/error_header.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/text/dyn_buf.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
-#include "lib/cmn/text/utf16.h"
 #include "lib/ipc/packets.h"
 #include "lib/ipc/string_messages.h"
 

@@ -5,11 +5,11 @@
 #include "cs/csa/config_files.h"
 #include "integ/barutil/hosts.h"
 #include "integ/barutil/utility_trace.h"
+#include "lib/cmn/charset/encodings.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/whole_file.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"
-#include "lib/cmn/text/encodings.h"
 #include "lib/xtra/variant/files.h"
 
 namespace zr4 {

@@ -7,7 +7,7 @@
 #include "integ/bar2/context/codec_setup.h"
 #include "integ/bar2/restore/item_key.h"
 #include "integ/bar2/restore/record_cursor.h"
-#include "lib/cmn/text/utf16.h"
+#include "lib/cmn/charset/utf16.h"
 #include "lib/zr4df/admission.h"
 
 namespace zr4 {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/dyn_buf.h"
-#include "lib/cmn/text/utf16.h"
 
 namespace zr4 {
 namespace {

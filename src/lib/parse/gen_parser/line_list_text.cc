@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/scanning.h"
-#include "lib/cmn/text/utf16.h"
 #include "lib/parse/gen_parser/value_scramble.h"
 
 namespace zr4 {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/os/clock.h"
-#include "lib/cmn/text/utf16.h"
 
 namespace zr4 {
 namespace {

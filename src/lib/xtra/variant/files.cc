@@ -1,8 +1,8 @@
 #include "lib/xtra/variant/files.h"
 
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/os/whole_file.h"
 #include "lib/cmn/text/c_text.h"
-#include "lib/cmn/text/utf16.h"
 #include "lib/xtra/variant/collections.h"
 #include "lib/xtra/variant/ini_form.h"
 #include "lib/xtra/variant/text_editing.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/text/c_text.h"
-#include "lib/cmn/text/utf16.h"
 #include "lib/xtra/variant/classes.h"
 
 namespace zr4 {

@@ -2,9 +2,9 @@
 #include <string_view>
 #include <utility>
 
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/dyn_buf.h"
-#include "lib/cmn/text/utf16.h"
 
 namespace zr4 {
 namespace {

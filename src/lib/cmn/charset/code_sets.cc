@@ -1,4 +1,4 @@
-#include "lib/cmn/text/code_sets.h"
+#include "lib/cmn/charset/code_sets.h"
 
 #include <iconv.h>
 

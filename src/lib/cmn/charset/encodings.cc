@@ -1,4 +1,4 @@
-#include "lib/cmn/text/encodings.h"
+#include "lib/cmn/charset/encodings.h"
 
 #include <climits>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "lib/cmn/text/utf16.h"
+#include "lib/cmn/charset/utf16.h"
 
 #include <algorithm>
 #include <array>

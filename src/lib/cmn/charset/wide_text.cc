@@ -1,4 +1,4 @@
-#include "lib/cmn/text/wide_text.h"
+#include "lib/cmn/charset/wide_text.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <span>
 
+#include "lib/cmn/charset/wide_text.h"
 #include "lib/cmn/text/str_msg.h"
-#include "lib/cmn/text/wide_text.h"
 
 namespace zr4 {
 

@@ -3,10 +3,10 @@
 #include <random>
 #include <string>
 
+#include "lib/cmn/charset/code_sets.h"
+#include "lib/cmn/charset/encodings.h"
+#include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/text/c_text.h"
-#include "lib/cmn/text/code_sets.h"
-#include "lib/cmn/text/encodings.h"
-#include "lib/cmn/text/utf16.h"
 
 namespace zr4 {
 namespace {
