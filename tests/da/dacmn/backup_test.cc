@@ -1,4 +1,5 @@
 #include "da/dacmn/backup_buffers.h"
+#include "da/dacmn/key_requests.h"
 #include "da/dacmn/record_writers.h"
 #include "da/dacmn/stream_rig.h"
 #include "lib/xtra/encoding/crc.h"
@@ -111,6 +112,18 @@ TEST_F(Backup, MovesOnOnlyWhenARecordOrAHeaderNoLongerFits) {
   rig.agent.Send(Data(1)).Send(Data(0)).Expect(kStop);
   EXPECT_TRUE(BmFlush()) << "an empty block is not sent";
   EXPECT_TRUE(BmExit(true)) << "the session manager is not awaited";
+}
+
+TEST_F(Backup, AnEncryptionThatCannotNameItsKeyGetsNoRecord) {
+  Rig rig;
+  rig.agent.Send(rig.Geometry(1024, 4)).Expect(kOpen).Expect(kStop);
+  ASSERT_TRUE(BmInit(rig.params));
+
+  const DaeInitParams params{.getKeyInfo = DaeGetKeyInfo};
+  void* keyless = DaeInit(&params);
+  EXPECT_FALSE(RmCreateObjEncryptRec({}, keyless));
+  DaeExit(&keyless);
+  EXPECT_TRUE(BmFlush() && BmExit(true));
 }
 
 TEST_F(Backup, OpensInEachForm) {

@@ -96,6 +96,10 @@ TEST_F(Configuration, LocalFilesTellEmptyFromUnreadable) {
   EXPECT_EQ(BU_GetLocalFile(path.c_str(), config), kLocalFile);
   EXPECT_EQ(BU_PutLocalFile(path.c_str(), config), kInvalid);
 
+  test::WriteFile(path, "Version='10';Environment={A=");
+  EXPECT_EQ(BU_GetLocalFile(path.c_str(), config), kLocalFile);
+  EXPECT_EQ(BP_GetStr(config, "Version"), nullptr);
+
   test::WriteFile(path, "");
   ASSERT_EQ(BU_GetLocalFile(path.c_str(), config), kDone);
   BU_UpdateConfig(config, "Version", "11");

@@ -113,5 +113,11 @@ TEST(TextValues, NumbersMustFit32Bits) {
   EXPECT_EQ(value, 2147483647);
 }
 
+TEST(TextValues, AreLookedUpInAnyCase) {
+  const TextValue table[] = {{"", 1}, {"full", 2}, {"FULL", 3}, {nullptr, 4}};
+  EXPECT_EQ(StrLookupText(table, "FULL"), 2);
+  for (const char* text : {"ful", ""}) EXPECT_EQ(StrLookupText(table, text), -1) << text;
+}
+
 }  // namespace
 }  // namespace zr4

@@ -64,6 +64,19 @@ TEST_F(Handles, TheEndClosesEverythingAndLeavesTheErrorRecordAsItWas) {
   }
 }
 
+TEST_F(Handles, TheForkHookClosesWhatWasInheritedWithoutAWordToThePeer) {
+  const Line line;
+  const Descriptor parents(dup(line.near));
+  IpcAcceptConnections(kIpcAnyPort);
+  const int listening = IpcGetListenSocket();
+
+  IpcInstanceAtFork(IpcMyInstance());
+  EXPECT_EQ(fcntl(line.near, F_GETFD), -1);
+  EXPECT_EQ(fcntl(listening, F_GETFD), -1);
+  ASSERT_EQ(write(parents.get(), "on", 2), 2);
+  EXPECT_EQ(line.Read(2), "on");
+}
+
 TEST_F(Handles, OwnMessagesComeAndGo) {
   const Line line;
   StrMsg* const shared = &StrMsgGetGlobal();

@@ -14,6 +14,20 @@
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
 
+namespace {
+bool attaching_fails = false;
+int last_attached = -1;
+}  // namespace
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" void* __real_shmat(int id, const void* address, int flags);
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" void* __wrap_shmat(int id, const void* address, int flags) {
+  last_attached = id;
+  return __real_shmat(attaching_fails ? -1 : id, address, flags);
+}
+
 namespace zr4::test {
 namespace {
 
@@ -125,6 +139,13 @@ TEST_F(SharedMemory, IsDetachedByEitherKindOfClose) {
     close(line.handle);
     EXPECT_EQ(Status().shm_nattch, 1);
   }
+}
+
+TEST_F(SharedMemory, IsRemovedWhenItsCreatorCannotAttachIt) {
+  attaching_fails = true;
+  EXPECT_EQ(IpcAllocShmem(IpcFindEmptyIpcHandle(), attached_, kSize), -1);
+  EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
+  EXPECT_EQ(shmctl(last_attached, IPC_RMID, nullptr), -1);
 }
 
 TEST_F(SharedMemory, SkipsKeysThatAreTaken) {

@@ -11,10 +11,12 @@
 #include "lib/xtra/containers/queue.h"
 #include "lib/xtra/containers/word_tokenizer.h"
 #include "support/allocation_counter.h"
+#include "support/runtime.h"
 
 namespace zr4 {
 namespace {
 
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using Texts = std::vector<std::string>;
 
@@ -72,6 +74,9 @@ TEST(Array, OfStringsOwnsThemUntilTheyArePopped) {
   EXPECT_STREQ(popped.get(), "c");
   EXPECT_STREQ(array_join(array, "+").get(), "a+b+d+e++f+g");
   EXPECT_EQ(array_findstr(array, nullptr, "f"), array_get(array, 5));
+
+  array = array_split("z", ",");
+  EXPECT_STREQ(array_join(array, "+").get(), "z");
 }
 
 TEST(Array, OfBorrowedPointersKeepsThemWhole) {
@@ -169,6 +174,31 @@ TEST(WordTokenizer, GivesTheSameWordsCopiedOrInPlace) {
     EXPECT_EQ(tokenizer.quote, '"');
     EXPECT_EQ(text == original, mode == TokMode::kCopy);
   }
+}
+
+TEST(Containers, AreDumpedToTheTraceInOrder) {
+  const test::Runtime runtime("1-99");
+  QueState queue;
+  QueInit(queue, 2);
+  QuePut(queue, 8);
+  QueUnget(queue, 7);
+  QueDump(queue);
+  QueDump(QueState());
+
+  array_t array = array_split("a", ",");
+  array_set(array, 2, "c");
+  array_dump(1, nullptr, array);
+
+  CmnVec vector;
+  IVecInit(vector, 1, 2, nullptr);
+  int index = -1;
+  for (const char* text : {"y", "x", "y"}) IVecSortedInsert(vector, index, {text, 2}, std::strcmp);
+  DbgDumpIVecStr(1, "sorted", &vector);
+  DbgDumpIVecStr(1, nullptr, nullptr);
+
+  EXPECT_THAT(runtime.Trace(), ContainsRegex(R"(QUE\[0] = 7.*QUE\[1] = 8)"));
+  EXPECT_THAT(runtime.Trace(), ContainsRegex(R"(\[0]='a'.*\[1]=''.*\[2]='c')"));
+  EXPECT_THAT(runtime.Trace(), ContainsRegex("sorted:.*'x'.*'y'.*'y'.*CmnVec is NULL"));
 }
 
 }  // namespace

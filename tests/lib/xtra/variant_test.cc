@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <string>
 
 #include "lib/xtra/variant/collections.h"
@@ -76,6 +77,21 @@ TEST(Variant, CopyOutlivesItsSourceAndAValueMayReplaceItsOwner) {
 
   copy = std::move(*CmnVarGet(&copy, "a"));
   EXPECT_EQ(OneLine(copy), "([1,2],'',3)");
+}
+
+const char* Edited(decltype(CmnVarVCat) edit, CmnVar& text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  edit(&text, format, args);
+  va_end(args);
+  return CmnVarCastText(&text);
+}
+
+TEST(VariantText, IsFormattedFromAnArgumentListAtItsRealLength) {
+  CmnVar text;
+  EXPECT_STREQ(Edited(CmnVarVCat, text, "%s%d", "ab", INT32_MIN), "ab-2147483648");
+  EXPECT_STREQ(Edited(CmnVarVFormat, text, "<%.2s>", CmnVarCastText(&text)), "<ab>");
+  EXPECT_EQ(Edited(CmnVarVCat, text, "%5000d", 7), "<ab>" + std::string(4999, ' ') + "7");
 }
 
 TEST(VariantText, IsEditedEvenFromItsOwnCharacters) {

@@ -4,6 +4,22 @@
 #include "da/dacmn/relay/relay_fixture.h"
 #include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/relay/stream_file.h"
+#include "lib/zr4df/block.h"
+#include "support/fake_clock.h"
+
+namespace {
+int write_back_error = 0;
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" int __real_fdatasync(int file);
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" int __wrap_fdatasync(int file) {
+  if (write_back_error == 0) return __real_fdatasync(file);
+  errno = write_back_error;
+  return -1;
+}
 
 namespace zr4::test {
 namespace {
@@ -75,6 +91,10 @@ TEST_F(FileModeTest, ABlockThatIsNotWrittenFailsTheBackup) {
   setrlimit(RLIMIT_FSIZE, &usual);
   EXPECT_FALSE(stored);
   ExpectFailure(kFailed, EFBIG);
+
+  write_back_error = EIO;
+  EXPECT_FALSE(BackUp(path_, "data"));
+  ExpectFailure(kFailed, EIO);
 }
 
 TEST_F(FileModeTest, AFileWithoutItsEndFailsTheRestore) {
@@ -97,6 +117,19 @@ TEST_F(FileModeTest, AFileWithoutItsEndFailsTheRestore) {
 
   EXPECT_FALSE(Restore(To(runtime_.path().c_str())));
   ExpectFailure(kFailed, EISDIR);
+}
+
+TEST_F(FileModeTest, AnEndInABlockThatTheLibrarySkipsFailsTheRestore) {
+  ASSERT_TRUE(BackUp(path_, Image(3 * kBlock)));
+  std::string file = ReadFile(file_);
+  // With the number of the block before it, the last one passes for a double.
+  const size_t number = file.size() - kBlock + offsetof(DaBlockHeader, sequence);
+  file.replace(number, sizeof(uint32_t), file.substr(number - kBlock, sizeof(uint32_t)));
+  WriteFile(file_, file);
+
+  HurryWaits(100);
+  EXPECT_FALSE(Restore(path_));
+  ExpectFailure(kFailed, ENODATA);
 }
 
 }  // namespace

@@ -221,6 +221,22 @@ TEST_F(ProtocolTest, AReconnectionGivesUpOnAnAnswerThatCannotBeTrue) {
   }
 }
 
+TEST_F(ProtocolTest, AReconnectionGivesUpOnAnAgentThatCountsAHalfSentBlock) {
+  constexpr int kMoreThanALineHolds = 64 << 20;
+  const Message geometry = Geometry(1, kMoreThanALineHolds);
+  DaSetReconnectPort(1);
+  agent_.NextCall().Send(geometry).Expect({MSG_OPEN, {"7"}}).Expect(Data(0)).Reset();
+  agent_.NextCall()
+      .Send(geometry)
+      .Expect({MSG_DAMA_RECONNECT, {"7"}})
+      .Send({MSG_MA_BUFFER_STATE, {"1", "1"}})
+      .ExpectClose();
+
+  EXPECT_FALSE(BackUpBlocks(1));
+  EXPECT_EQ(AwaitRelay(), kAborted);
+  EXPECT_THAT(Reports(), Tell(msg::kAgentNotReconnected));
+}
+
 TEST_F(ProtocolTest, AReconnectionGivesUpWhenNobodyAnswers) {
   DaSetReconnectPort(1);
   const auto give_up = AllOf(Tell(msg::kAgentReconnecting), Tell(msg::kAgentNotReconnected));

@@ -125,6 +125,9 @@ TEST_F(Queries, EachKindSendsItsFieldsInTheIdbsOrder) {
   EXPECT_THAT(
       sent(ZR4_QueryObjectVersionsFast(context, "o", 1, count, versions), FUN_LISTVEROFOBJECT),
       ElementsAre("o", "0", "1"));
+  EXPECT_THAT(sent(ZR4_QueryObjects(context, 5, "f", count, objects), FUN_LISTOBJECTS),
+              ElementsAre("5"));
+  EXPECT_THAT(sent(ZR4_QueryCatalog(context, 1, count, items), FUN_LISTCATALOG), ElementsAre("1"));
   EXPECT_THAT(sent(ZR4_QueryFileNames(context, "a", "b", 1, &names), FUN_LISTFILENAMES),
               ElementsAre("1", "a", "b"));
   EXPECT_THAT(sent(ZR4_QueryFbVersions(context, "a", 1, 2, &object_versions), FUN_FBLISTALLOVER),

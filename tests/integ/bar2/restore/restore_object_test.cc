@@ -79,6 +79,18 @@ TEST(RestoreObject, RestoresSeveralObjectsInOneSession) {
   EXPECT_THAT(api.suite.journal().Complaints(), testing::IsEmpty());
 }
 
+TEST(RestoreObject, IsSparseByTheEnvironmentUnlessTheSessionObjects) {
+  Restores api;
+  const standin::Version version = api.BackUp({"data"});
+  setenv("ZR4SPARSE", "", 1);
+  for (const auto& [option, sparse] : {std::pair("-profile", true), {"-no_sparse", false}}) {
+    api.suite.Change([&](standin::Settings& s) { s.sessionOptions = {option}; });
+    ASSERT_EQ(api.StartRestore(version), bar::kOk);
+    EXPECT_EQ(api.context->sessionOpts.sparse, sparse) << option;
+    api.EndRestore();
+  }
+}
+
 TEST(RestoreObject, WaitsAndAsksAgainInANewSession) {
   Restores api;
   const standin::Version version = api.BackUp({"data"});

@@ -49,12 +49,15 @@ TEST(Status, GoesOutOnceInAPeriodOrWhenForced) {
   ZR4_UpdateStatus(nullptr, 0, StatusUpdate::kForced);
   ClockPause(21s);
   ZR4_UpdateStatus(nullptr, 1, StatusUpdate::kWhenDue);
+  session.context->statistics.statusTime += 3600;  // The clock has been set back.
+  ZR4_UpdateStatus(nullptr, 1024, StatusUpdate::kWhenDue);
 
   const auto moved = [](const char* kib) {
     return testing::Field(&Message::fields,
                           ElementsAre(_, "0", "0", "0", "3", "4", "21474836480", kib));
   };
-  EXPECT_THAT(session.AllSent(code::kStatus), ElementsAre(moved("1"), moved("1"), moved("2")));
+  EXPECT_THAT(session.AllSent(code::kStatus),
+              ElementsAre(moved("1"), moved("1"), moved("2"), moved("3")));
 }
 
 TEST(Status, CostsABlockNoAllocation) {

@@ -112,6 +112,17 @@ TEST(Identifiers, AUserIsSplitInEitherForm) {
   EXPECT_EQ(split("joe@h.example"), "||");
 }
 
+TEST(MediumText, AMagazineIsSplitAtItsLastJoint) {
+  char description[16];
+  char first[4];
+  char second[4];
+  StrToMagDescription(description, "a_b", "12345");
+  StrFromMagDescription(description, first, second);
+  StrFromMagDescription("jointless", first, second);
+  EXPECT_STREQ(first, "a_b");
+  EXPECT_STREQ(second, "123");
+}
+
 TEST(MediumText, ShowsLabelAndPlace) {
   EXPECT_STREQ(StrToUserLabel(kLabelWithId, "id", "tape"), "[id] tape");
   EXPECT_STREQ(StrToUserLabel(kLabelWithId, "id", ""), "[id]");

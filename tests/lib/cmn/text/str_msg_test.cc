@@ -197,6 +197,12 @@ TEST(StrMsgParse, AMessageTravelsAsAFieldOfAnother) {
   EXPECT_THAT(Rest(reader), ElementsAre("a", "b"));
   MsgConvertCharToNull(inner.buffer);
   EXPECT_EQ(Bytes(inner), "15\0 a\0 b\0\0"s);
+
+  char copy[10];
+  EXPECT_EQ(StrMsgCopy(std::span(copy).first(9), inner.buffer), -1);
+  ASSERT_EQ(StrMsgCopy(copy, inner.buffer), 0);
+  MsgConvertNullToCharWithZeros(copy);
+  EXPECT_STREQ(copy, "15\3 a\3 b\3");
 }
 
 TEST(StrMsgParse, DumpsFieldsToTheTraceWithoutMovingTheCursor) {

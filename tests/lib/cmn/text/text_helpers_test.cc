@@ -52,6 +52,7 @@ TEST(Trimming, TakesOffSpacesLineEndsAndQuotes) {
        {std::pair{"\"a\"", "a"}, {"''", ""}, {"'", "'"}, {"'a\"", "'a\""}}) {
     EXPECT_STREQ(StrTrimQuotes(text).get(), bare);
   }
+  EXPECT_STREQ(StrDuplicateQuotes("'it's\"", '\'').get(), "''it''s\"");
 }
 
 TEST(Numbers, ReadsNumbersAndTruths) {
@@ -179,6 +180,9 @@ TEST(Paths, AreTakenApart) {
   EXPECT_STREQ(PathCutLeaf(path), "a");
   EXPECT_STREQ(FindForbiddenFnmChar("a+b:c", FileNameRules::kWindows), ":c");
   EXPECT_STREQ(FindForbiddenFnmChar("\xC3\xA9+b", FileNameRules::kPortable), "+b");
+  char name[] = "a+b:c";
+  ReplaceForbiddenFnmChars(name, '\0');
+  EXPECT_STREQ(name, "a_b_c");
 }
 
 TEST(Paths, AreJoinedByOneSlashOrNotAtAll) {
