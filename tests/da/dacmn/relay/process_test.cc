@@ -1,5 +1,6 @@
 // The relay as a fork of somebody else's process.
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -152,6 +153,13 @@ TEST_F(ProcessTest, AKilledLibraryEndsItsRelay) {
     called();
   };
   EXPECT_EQ(KillLibrary([&] { BmInit(path); }, reconnecting), kFailed);
+}
+
+TEST_F(ProcessTest, AKilledLibraryEndsTheWriterOfItsFile) {
+  const std::string opened = runtime_ / "opened";
+  ASSERT_EQ(mkfifo(opened.c_str(), 0600), 0);
+  const auto library = [&] { WriteFile(opened, BmInit(ToFile()) ? "yes" : "no"); };
+  EXPECT_EQ(KillLibrary(library, [&] { EXPECT_EQ(ReadFile(opened), "yes"); }), kFailed);
 }
 
 TEST_F(ProcessTest, ALibraryThatGivesUpOnASilentMediaAgentEndsItsRelay) {
