@@ -39,6 +39,16 @@ bool TakeFields(QueryState& query, std::size_t count) {
   return true;
 }
 
+bool TakeRow(QueryState& query) { return TakeFields(query, query.description->rowFields); }
+
+/// A message may be empty, and may have fields to spare behind its rows. But one with only a part
+/// of a row has lost what was found, which must not pass for there being nothing.
+bool TakeFirstRow(QueryState& query) {
+  if (TakeRow(query)) return true;
+  if (query.fields.front() == nullptr) return false;
+  return Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
+}
+
 void TakeResult(QueryState& query) {
   query.phase = QueryPhase::kIdle;
   query.resultDue = false;
@@ -146,12 +156,11 @@ bool query_read(QueryState& query) {
   query.fieldCount = 0;
   std::ranges::fill(query.fields, nullptr);
 
+  if (query.phase == QueryPhase::kUnpacking && TakeRow(query)) return true;
   while (query.phase != QueryPhase::kIdle) {
-    if (query.phase == QueryPhase::kUnpacking && TakeFields(query, query.description->rowFields)) {
-      return true;
-    }
     query.phase = QueryPhase::kReceiving;
     Receive(query);
+    if (query.phase == QueryPhase::kUnpacking && TakeFirstRow(query)) return true;
   }
   return false;
 }

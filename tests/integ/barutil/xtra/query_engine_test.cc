@@ -59,7 +59,7 @@ class QueryEngine : public testing::Test {
 };
 
 TEST_F(QueryEngine, CutsRepliesIntoRowsAndSkipsWhatIsNotOne) {
-  incoming = {Encode({kObjectRows, {"a", "1", "b", "", "c", "3"}}), Encode({MSG_PROBE}),
+  incoming = {Encode({kObjectRows, {"a", "1", "b", "", "c", "3", "spare"}}), Encode({MSG_PROBE}),
               Encode({kObjectRows}),
               Encode({kObjectRows, {"d", "4"}}, standin::Encoding::kUtf16Big), Encode(Success())};
   ASSERT_TRUE(query_opens(query, 7, FUN_LISTOBJECTS, {"5", "", nullptr, "unsent"}));
@@ -86,6 +86,7 @@ TEST_F(QueryEngine, TellsHowAQueryEndedAndReadsNoFurther) {
       {"no header", FUN_LISTOBJECTS, {Encode({MSG_RESULT, {"0"}})}, QueryStatus::kUnreadable, true},
       {"too few final fields", FUN_GETOVER, {Result(0)}, QueryStatus::kUnreadable, true},
       {"garbage", FUN_LISTOBJECTS, {"garbage"}, QueryStatus::kUnreadable, false},
+      {"half a row", FUN_LISTOBJECTS, {Encode({1023, {"a"}})}, QueryStatus::kUnreadable, false},
       {"stranger", FUN_LISTOBJECTS, {Encode({1025})}, QueryStatus::kUnexpectedMessage, false},
       {"code 0", FUN_CHANGEOVERPROT, {Encode({MSG_ID})}, QueryStatus::kUnexpectedMessage, false},
       {"dead", FUN_LISTOBJECTS, {}, QueryStatus::kNotReceived, false},
