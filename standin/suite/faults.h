@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "suite/guarded.h"
@@ -36,7 +38,16 @@ enum class Damage {
   kDrop,     ///< the line is dropped instead
   kGarbage,  ///< a packet that is no message goes instead. The line ends after it, since a peer
              ///< that skips it would wait for the real one without limit
+
+  // After these the suite goes on as if it had sent the real thing.
+  kWrongCode,     ///< a code that nobody knows; in a block or a file, the first bytes are wrong
+  kCutShort,      ///< only the first half of the fields, or of the bytes
+  kAbsurdFields,  ///< every field is the largest int; in a block or a file, every bit is set
+  kAbsurdLength,  ///< the packet claims two gigabytes
 };
+
+/// The payload that goes out for one that meets a damage to its contents.
+std::string Damaged(std::string_view payload, Damage damage);
 
 /// The faults that lie in wait. Each strikes once.
 class Faults {

@@ -3,11 +3,6 @@
 #include <sys/socket.h>
 
 namespace standin {
-namespace {
-
-constexpr std::string_view kGarbage = "\xDE\xAD%s%n no message, and no end to it \xBE\xEF";
-
-}  // namespace
 
 Line::Line(Cell& cell, Peer peer, std::unique_ptr<Connection> connection)
     : cell_(cell),
@@ -59,7 +54,11 @@ bool Line::SendPacket(std::string_view payload) {
   if (dropped_) return false;
   const std::optional<Damage> damage = cell_.faults.CountMessage();
   if (!damage) return connection_->SendPacket(payload);
-  if (damage == Damage::kGarbage) connection_->SendPacket(kGarbage);
+  if (damage == Damage::kAbsurdLength) {
+    return connection_->SendBytes(PacketHeader(INT32_MAX).append(payload));
+  }
+  const bool sent = damage != Damage::kDrop && connection_->SendPacket(Damaged(payload, *damage));
+  if (damage != Damage::kDrop && damage != Damage::kGarbage) return sent;
   Drop();
   return false;
 }

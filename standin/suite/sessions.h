@@ -40,6 +40,9 @@ class Sessions {
   /// Notes the session's object, or null, and ends the one before it.
   void SetStream(const Session& session, std::shared_ptr<Stream> stream);
 
+  /// Forgets the sessions that their disk agents have abandoned. No line may be open.
+  void Clear() { state_->running.clear(); }
+
   /// Seven fields for each session that has a line.
   Fields Overview() const;
 

@@ -50,4 +50,10 @@ bool Suite::AwaitIdle(std::chrono::milliseconds limit) {
   return cell_.workers.AwaitAtMost(kStandingListeners, limit);
 }
 
+void Suite::Forget() {
+  cell_.idb.Clear();
+  cell_.journal.Clear();
+  cell_.sessions.Clear();
+}
+
 }  // namespace standin

@@ -76,6 +76,8 @@ class Suite {
 
   /// Waits until no connection or object is left, and with them no descriptor or segment.
   bool AwaitIdle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  /// Empties the IDB, the journal and the table of sessions of a suite that is idle.
+  void Forget();
 
  private:
   AgentAddress StartAgent(int type, int version_id);

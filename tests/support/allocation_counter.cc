@@ -6,6 +6,7 @@
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*on_malloc)(const volatile void* block, std::size_t size),
     void (*on_free)(const volatile void* block));
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace zr4::test {
 namespace {
@@ -23,5 +24,7 @@ std::size_t AllocationsSoFar() {
 AllocationCounter::AllocationCounter() : start_(AllocationsSoFar()) {}
 
 std::size_t AllocationCounter::count() const { return AllocationsSoFar() - start_; }
+
+std::size_t AllocatedBytes() { return __sanitizer_get_current_allocated_bytes(); }
 
 }  // namespace zr4::test

@@ -16,4 +16,7 @@ class AllocationCounter {
   std::size_t start_;
 };
 
+/// How many bytes of the heap are in use, as the same sanitizer counts them.
+std::size_t AllocatedBytes();
+
 }  // namespace zr4::test

@@ -11,7 +11,7 @@ using namespace standin;
 
 class Archiving : public UserExit {
  protected:
-  Archiving() { WriteFile(log, LogBytes(300'000)); }
+  Archiving() { WriteFile(log, Noise(300'000)); }
 
   /// The object was started, and the suite knows that it is no backup.
   void ExpectFailedObject(int status) {

@@ -49,7 +49,7 @@ class Retrieving : public UserExit {
     });
   }
 
-  const std::string bytes = LogBytes(300'000);
+  const std::string bytes = Noise(300'000);
 };
 
 TEST_F(Retrieving, ALogThatWasNeverArchivedIsNoError) {

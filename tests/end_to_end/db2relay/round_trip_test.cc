@@ -27,7 +27,7 @@ TEST_P(RoundTrip, GivesBackTheBytesTheModeAndTheTimes) {
     settings.placement = route.placement;
   });
   environment["TWIN_FAULT"] = route.fault;
-  const std::string bytes = LogBytes(1'000'003);
+  const std::string bytes = Noise(1'000'003);
   const bool is_root = geteuid() == 0;
   const uid_t owner = is_root ? 70'001 : geteuid();
   const gid_t group = is_root ? 70'002 : getegid();
@@ -80,7 +80,7 @@ TEST_F(UserExit, ASparseLogIsExactWhereverItsZerosLie) {
   });
   const std::string few(10, '\0');
   const std::string many(300'000, '\0');
-  const std::string data = LogBytes(20'000);
+  const std::string data = Noise(20'000);
   const std::string cases[] = {
       "", few, many, few + "bytes" + few, data + many, many + data, "a" + many + "b" + few + "c",
   };

@@ -4,9 +4,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <random>
-
 namespace zr4::test {
 namespace {
 
@@ -21,19 +18,13 @@ std::vector<char*> NullEnded(Words& words) {
 
 }  // namespace
 
-std::string LogBytes(size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  std::ranges::generate(bytes, [random = std::mt19937(seed)]() mutable { return char(random()); });
-  return bytes;
-}
-
 UserExit::UserExit() {
   fs::create_directory(log_directory);
   suite.files().Put(standin::Db2Config("inst"), "USEREXIT_BARLISTS={SAMPLE='logs';OTHER='logs';};");
 }
 
 void UserExit::TearDown() {
-  EXPECT_TRUE(suite.AwaitIdle());
+  EXPECT_TRUE(leftovers.None());
   EXPECT_THAT(suite.journal().Complaints(), testing::IsEmpty());
 }
 

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "support/cell.h"
+#include "support/leftovers.h"
+#include "support/noise.h"
 
 namespace zr4::test {
 
 using Words = std::vector<std::string>;
-
-/// Bytes that do not repeat, with a zero among them here and there.
-std::string LogBytes(size_t size, unsigned seed = 1);
 
 /// A database of the instance "inst" with one log file, whose user exit is a twin of db2relay: the
 /// same program with the tests' clock, in this sandbox, on a disk that can fail.
@@ -42,6 +41,7 @@ class UserExit : public testing::Test, public Cell {
 
   Words FilesInLogDirectory() const;
 
+  const Leftovers leftovers{suite};
   const std::string log_directory = *this / "NODE0000/";
   const std::string log = log_directory + kLogName;
   /// All of the program's environment.

@@ -1,10 +1,5 @@
 #include "end_to_end/libzr4db2/fixture.h"
 
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <random>
-
 #include "lib/cmn/base/fixed_text.h"
 
 namespace zr4::test {
@@ -17,15 +12,7 @@ const db2::VendorLibrary& Twin() {
   return *twin;
 }
 
-size_t OpenDescriptors() { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); }
-
 }  // namespace
-
-std::string Noise(size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  std::ranges::generate(bytes, std::minstd_rand(seed));
-  return bytes;
-}
 
 void MoveInstallation(const db2::VendorLibrary& library, const fs::path& root) {
   const std::pair<std::string, const char*> directories[] = {
@@ -39,17 +26,14 @@ void MoveInstallation(const db2::VendorLibrary& library, const fs::path& root) {
   }
 }
 
-EndToEnd::EndToEnd() : library(Twin()), descriptors_(OpenDescriptors()) {
+EndToEnd::EndToEnd() : library(Twin()) {
   MoveInstallation(library, root.path());
   WriteFile(root / "etc/opt/vorn/client/cell_server", suite.address() + '\n');
 }
 
 void EndToEnd::TearDown() {
-  while (wait(nullptr) > 0) continue;  // A relay that stayed would run the test out of time.
-  EXPECT_TRUE(suite.AwaitIdle());
+  EXPECT_TRUE(leftovers.None());
   EXPECT_THAT(suite.journal().Complaints(), IsEmpty());
-  EXPECT_EQ(OpenDescriptors(), descriptors_);
-  EXPECT_THAT(ReadFile("/proc/self/maps"), Not(HasSubstr("/SYSV")));
   if (HasFailure()) std::cerr << testing::PrintToString(Reports()) << '\n' << DebugLog();
 }
 

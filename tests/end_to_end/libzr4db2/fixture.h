@@ -8,6 +8,8 @@
 
 #include "db2/database.h"
 #include "suite/suite.h"
+#include "support/leftovers.h"
+#include "support/noise.h"
 #include "support/sandbox.h"
 
 namespace zr4::test {
@@ -27,9 +29,6 @@ inline constexpr Outcome kNotCommitted = {kOk, kOk, kIoError};
 inline constexpr size_t kBlock = 4096;
 /// The name of the fixture's image, as it is at first.
 inline const std::string kImageName = "db2inst1:SAMPLE#0:20250304120000:0:001";
-
-/// Bytes in which a piece that is lost, repeated or moved shows.
-std::string Noise(size_t size, unsigned seed = 1);
 
 /// Moves the log, the client's configuration and the semaphores' paths of a loaded library below
 /// `root`.
@@ -61,12 +60,10 @@ class EndToEnd : public testing::Test {
   const db2::VendorLibrary& library;
   const TempDir root;
   Suite suite{{.blockSize = kBlock}};
+  const Leftovers leftovers{suite};
   db2::Image image;
   const std::string payload = Noise(40 * kBlock + 123);
   std::string restored;
-
- private:
-  size_t descriptors_;
 };
 
 }  // namespace zr4::test

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <fstream>
 #include <random>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "da/dacmn/restore_buffers.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/zr4df/admission.h"
+#include "support/leftovers.h"
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" pid_t __real_fork();
@@ -30,16 +30,6 @@ namespace zr4::test {
 namespace {
 
 constexpr uint32_t kItem = 1;
-
-bool HasSegmentMadeBy(pid_t process) {
-  std::ifstream table("/proc/sysvipc/shm");
-  std::string rest, key, id, permissions, size;
-  for (pid_t creator = 0;
-       std::getline(table, rest) && table >> key >> id >> permissions >> size >> creator;) {
-    if (creator == process) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
