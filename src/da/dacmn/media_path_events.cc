@@ -28,6 +28,10 @@ void PassOnReport(const StrMsg& report) {
 }  // namespace
 
 int MediaPath::AwaitEvent(DaState state, std::chrono::seconds patience) {
+  // The session manager has its turn when these few notices are through.
+  if (state == STATE_RUN && IpcHasReadAhead(MaIpcHandle())) {
+    return last_event_handle_ = MaIpcHandle();
+  }
   std::chrono::seconds timeout = kIpcWaitForever;
   if (state == STATE_RUN && buffers_.HasWaiting()) timeout = patience;
   return last_event_handle_ = IpcWaitForIpcEvent(timeout);

@@ -90,13 +90,18 @@ int StepSend(int handle, IpcEntry& entry, Where step = {}) {
   return send.rest.empty() ? EndSend(handle, send, IPC_SEND_EVENT) : kIpcTransferGoesOn;
 }
 
-/// Steps a readable handle, and on through what that has read ahead, which needs no further wait.
-int ReceiveWhatHasCome(int handle, const IpcEntry& entry) {
-  int result = IpcReceiveAsyncCallBack(handle);
+int StepThroughReadAhead(int handle, IpcEntry& entry) {
+  int result = kIpcTransferGoesOn;
   while (entry.receive.state != IPC_FSM_NO_RECEIVE && !entry.readAhead.unread.empty()) {
-    result = IpcReceiveAsyncCallBack(handle);
+    result = StepReceive(handle, entry);
   }
   return result;
+}
+
+/// Steps a readable handle, and on through what that has read ahead, which needs no further wait.
+int ReceiveWhatHasCome(int handle, IpcEntry& entry) {
+  const int result = IpcReceiveAsyncCallBack(handle);
+  return result == kIpcTransferGoesOn ? StepThroughReadAhead(handle, entry) : result;
 }
 
 int RunRound(IpcInstance& instance, std::chrono::seconds timeout, Where wait = {}) {
@@ -201,6 +206,18 @@ int IpcWaitForAsyncIpcEvent(std::chrono::seconds timeout) {
   if (instance == nullptr) return -1;
   int result = kIpcTransferGoesOn;
   while (result == kIpcTransferGoesOn) result = RunRound(*instance, timeout);
+  return result;
+}
+
+int IpcTakeAsyncIpcEvent() {
+  IpcInstance* instance = IpcGetInstance();
+  if (instance == nullptr) return -1;
+  int result = kIpcTransferGoesOn;
+  for (int handle = 0; handle < instance->highWaterMark && result == kIpcTransferGoesOn; ++handle) {
+    if (const auto& entry = instance->IpcHandleTable[handle]) {
+      result = StepThroughReadAhead(handle, *entry);
+    }
+  }
   return result;
 }
 

@@ -33,6 +33,10 @@ inline constexpr int kIpcTransferGoesOn = -2;
 int IpcReceiveAsyncCallBack(int handle);
 int IpcSendAsyncCallBack(int handle);
 
+/// As the wait, but from the bytes that were read ahead alone, and so without a system call;
+/// kIpcTransferGoesOn when those end no receive.
+int IpcTakeAsyncIpcEvent();
+
 /// The payload bytes that the latest receive has stored.
 int IpcGetReceivePacketSize(int handle);
 int IpcGetReadPacketSize(int handle);

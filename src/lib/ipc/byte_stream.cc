@@ -22,9 +22,19 @@ using std::chrono::seconds;
 
 int SocketFlags(IpcMayBlock may_block) { return may_block == IpcMayBlock::kYes ? 0 : MSG_DONTWAIT; }
 
-ssize_t Read(const IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block) {
-  if (!entry.trueSockets) return read(descriptor, room.data(), room.size());
-  return recv(descriptor, room.data(), room.size(), SocketFlags(may_block));
+msghdr MessageOf(std::span<iovec> pieces) {
+  return {.msg_iov = pieces.data(), .msg_iovlen = pieces.size()};
+}
+
+/// Fills the room, and then the entry's storage for reading ahead.
+ssize_t Read(IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block) {
+  std::array<iovec, 2> pieces = {{
+      {room.data(), room.size()},
+      {entry.readAhead.storage.data(), entry.readAhead.storage.size()},
+  }};
+  if (!entry.trueSockets) return readv(descriptor, pieces.data(), pieces.size());
+  msghdr message = MessageOf(pieces);
+  return recvmsg(descriptor, &message, SocketFlags(may_block));
 }
 
 ssize_t Write(const IpcEntry& entry, int descriptor, IpcOutgoing rest, IpcMayBlock may_block) {
@@ -40,11 +50,8 @@ ssize_t Write(const IpcEntry& entry, int descriptor, IpcOutgoing rest, IpcMayBlo
     const IpcSigPipeShield shield;
     return writev(descriptor, pieces.data(), pieces.size());
   }
-  msghdr message = {};
-  message.msg_iov = pieces.data();
-  message.msg_iovlen = pieces.size();
-  const int more = (entry.flags & kIpcMoreFollows) != 0 ? MSG_MORE : 0;
-  return sendmsg(descriptor, &message, SocketFlags(may_block) | more | MSG_NOSIGNAL);
+  const msghdr message = MessageOf(pieces);
+  return sendmsg(descriptor, &message, SocketFlags(may_block) | MSG_NOSIGNAL);
 }
 
 /// The time that a read or write loop has, and its waits for the peer.
@@ -110,13 +117,12 @@ class Patience {
 ssize_t IpcReadSome(IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block) {
   auto& [storage, unread] = entry.readAhead;
   if (unread.empty()) {
-    if (room.size() > kIpcHeaderSize) return Read(entry, descriptor, room, may_block);
-
-    const ssize_t count = Read(entry, descriptor, storage, may_block);
-    if (count <= 0) return count;
-    unread = std::span(storage).first(count);
+    const ssize_t count = Read(entry, descriptor, room, may_block);
     // A peer that writes a header on its own may hold the payload back until that is acknowledged.
-    if (entry.trueSockets && unread.size() == kIpcHeaderSize) IpcSocketAcknowledge(descriptor);
+    if (entry.trueSockets && count == kIpcHeaderSize) IpcSocketAcknowledge(descriptor);
+    if (count <= std::ssize(room)) return count;
+    unread = std::span(storage).first(count - room.size());
+    return std::ssize(room);
   }
   const std::size_t count = std::min(room.size(), unread.size());
   std::memcpy(room.data(), unread.data(), count);

@@ -13,7 +13,7 @@ namespace zr4 {
 /// kNo holds for a descriptor other than a socket only right after a wait has found it ready.
 enum class IpcMayBlock : bool { kNo, kYes };
 
-/// One read(2), or none when bytes were read ahead.
+/// One readv(2), or none when bytes were read ahead.
 ssize_t IpcReadSome(IpcEntry& entry, int descriptor, std::span<char> room, IpcMayBlock may_block);
 
 /// One writev(2) that raises no SIGPIPE. Takes what was written off `rest`, and pauses for it as

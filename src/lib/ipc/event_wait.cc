@@ -104,6 +104,11 @@ int IpcWaitForIpcEvent(seconds timeout) {
   return FailUnaccounted();
 }
 
+bool IpcHasReadAhead(int handle) {
+  const IpcEntry* entry = IpcGetEntry(handle);
+  return entry != nullptr && !entry->readAhead.unread.empty();
+}
+
 int IpcWaitForIpcEventOnHandle(int handle, seconds timeout) {
   return IpcWaitForIpcEventOnHandleEx(handle, timeout, kIpcReadable);
 }

@@ -30,6 +30,10 @@ int IpcWaitForIpcEvent(std::chrono::seconds timeout);
 int IpcWaitForIpcEventOnHandle(int handle, std::chrono::seconds timeout);
 int IpcWaitForIpcEventOnHandleEx(int handle, std::chrono::seconds timeout, IpcWaitMode mode);
 
+/// Whether bytes of the handle's next packet have come in with an earlier one, so that there is no
+/// need to wait. They are never more than a short packet's worth.
+bool IpcHasReadAhead(int handle);
+
 /// The number of ready descriptors, or -1 with errno: EBADF when one is not open. Where the process
 /// asks for restarts, a signal neither ends the wait nor lengthens it.
 int IpcSelectM(std::span<pollfd> descriptors, std::chrono::seconds timeout, Where caller = {});

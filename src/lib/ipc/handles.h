@@ -28,7 +28,6 @@ enum IpcFlag : unsigned {
   kIpcUnwatched = 1,     ///< IpcWaitForIpcEvent passes the handle over.
   kIpcAlwaysBlocks = 2,  ///< Sends and receives ignore their time-out.
   kIpcPeeked = 8,        ///< A peeked packet waits in the receive message.
-  kIpcMoreFollows = 16,  ///< A socket may hold a packet back until one is sent without this flag.
 };
 
 /// Starts the transport, unless it is running. SIGPIPE is ignored from here to IpcExit.

@@ -28,7 +28,8 @@ enum IpcType { IPC_UNSET = -1, IPC_PIPE = 0, IPC_SOCKET = 1, IPC_SHMEM = 2 };
 
 enum class IpcLocality { kUnknown = -1, kLocal = 0, kRemote = 1 };
 
-/// Bytes that came in behind a header. With them a short packet costs one read in place of two.
+/// Bytes that came in behind those that were asked for. With them a short packet costs one read in
+/// place of two, and a run of them one read in all.
 struct IpcReadAhead {
   std::array<char, kIpcShortPacket> storage;
   std::span<char> unread;
@@ -45,7 +46,8 @@ struct IpcReceive {
   IpcHeader header = {};  ///< Of the latest packet, blocking receives included.
 };
 
-/// What is still to be written of a packet. A short one is all `data`.
+/// What is still to be written of a packet. A short one is all `data`, unless packets were held
+/// back for it: those are part of its `header`.
 struct IpcOutgoing {
   std::span<const char> header;
   std::span<const char> data;
@@ -101,6 +103,7 @@ struct IpcEntry {
   IpcSend send;
   IpcReadAhead readAhead = {};
   std::array<char, kIpcShortPacket> packet = {};
+  std::size_t heldBytes = 0;  ///< Whole packets at the start of `packet`, yet to be written.
   IpcShmem shmem;
   IpcPipes pipes;
   unsigned flags = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <utility>
 
 #include "lib/cmn/text/dyn_buf.h"
 #include "lib/cmn/text/str_msg.h"
@@ -16,6 +17,11 @@ constexpr std::size_t kLongestPayload = INT_MAX;
 
 IpcHeader HeaderOf(std::span<const char> payload) {
   return std::bit_cast<IpcHeader>(htonl(static_cast<std::uint32_t>(payload.size())));
+}
+
+void AppendHeld(IpcEntry& entry, std::span<const char> bytes) {
+  std::ranges::copy(bytes, entry.packet.begin() + entry.heldBytes);
+  entry.heldBytes += bytes.size();
 }
 
 void TraceRefusal(const IpcEntry& entry, IpcStore store, Where caller) {
@@ -51,11 +57,23 @@ int IpcPackPacket(int handle, std::span<const char> payload) {
   return 0;
 }
 
+bool IpcHoldPacket(IpcEntry& entry, std::span<const char> payload) {
+  // The header of the packet that ends the run needs room too.
+  if (entry.heldBytes + 2 * kIpcHeaderSize + payload.size() > entry.packet.size()) return false;
+  AppendHeld(entry, HeaderOf(payload));
+  AppendHeld(entry, payload);
+  return true;
+}
+
 std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
                                           std::span<const char> payload) {
   if (payload.size() > kLongestPayload) {
     ErhFail(err::kIpcPacketSize);
     return std::nullopt;
+  }
+  if (entry.heldBytes > 0) {
+    AppendHeld(entry, HeaderOf(payload));
+    return IpcOutgoing{std::span(entry.packet).first(std::exchange(entry.heldBytes, 0)), payload};
   }
   if (IpcPackPacket(handle, payload) == 0) {
     return IpcOutgoing{{}, std::span(entry.packet).first(kIpcHeaderSize + payload.size())};

@@ -13,6 +13,9 @@ namespace zr4 {
 /// Lays header and payload out in the handle's packet buffer. -1 without a mark if they don't fit.
 int IpcPackPacket(int handle, std::span<const char> payload);
 
+/// Adds a packet to those that go before the next one framed. False when there is no room for it.
+bool IpcHoldPacket(IpcEntry& entry, std::span<const char> payload);
+
 /// Header and payload as they are to be written: a short packet copied into the packet buffer, a
 /// long one straight from the payload. Nothing, with a mark, for 2 GiB or more.
 std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,

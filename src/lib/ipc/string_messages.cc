@@ -16,6 +16,11 @@ int IpcSendStrMsgL(int handle, const StrMsg& message) {
   return IpcSendData(handle, StrMsgBytesL(message));
 }
 
+bool IpcHoldStrMsg(int handle) {
+  IpcEntry* entry = IpcGetEntryToSend(handle);
+  return entry != nullptr && IpcHoldPacket(*entry, StrMsgBytesL(*entry->sendMessage));
+}
+
 int IpcSendStrMsgAsync(int handle) { return IpcSendAsync(handle, kIpcOwnMessage); }
 
 int IpcSendStrMsgAsyncL(int handle, const StrMsg& message) {

@@ -12,6 +12,11 @@ namespace zr4 {
 int IpcSendStrMsg(int handle);
 int IpcSendStrMsgL(int handle, const StrMsg& message);
 
+/// Keeps a copy of the send message back, to leave in one write with the next packet on the handle,
+/// which is then due at once. The peer gets the same bytes, and is woken once for both. False when
+/// it cannot be kept, and so is still to be sent.
+bool IpcHoldStrMsg(int handle);
+
 /// Posts the send. The message must stay unchanged until the send is complete.
 int IpcSendStrMsgAsync(int handle);
 int IpcSendStrMsgAsyncL(int handle, const StrMsg& message);

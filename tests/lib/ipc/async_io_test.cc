@@ -2,6 +2,7 @@
 
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/text/str_msg.h"
+#include "lib/cmn/text/str_msg_build.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/event_wait.h"
 #include "lib/ipc/string_messages.h"
@@ -38,6 +39,41 @@ TEST_F(AsyncIo, AReceiveCompletesOnceHoweverTheBytesArrive) {
         EXPECT_EQ(std::string(bytes, size), Pattern(size));
       }
     }
+  }
+}
+
+TEST_F(AsyncIo, PacketsThatCameInTogetherAreTakenWithoutAWait) {
+  const std::string last = Packet(Pattern(900));
+  line_.Write(Packet(Pattern(1000)) + Packet("two") + last);
+  IpcReceiveAsync(line_.handle, room_);
+  EXPECT_EQ(IpcTakeAsyncIpcEvent(), kIpcTransferGoesOn);
+  ASSERT_EQ(NextEvent(), IPC_RECEIVE_EVENT);
+
+  IpcReceiveAsync(line_.handle, room_);
+  ASSERT_EQ(IpcTakeAsyncIpcEvent(), line_.handle);
+  EXPECT_THAT(room_, testing::StartsWith("two"));
+
+  IpcReceiveAsync(line_.handle, room_);
+  EXPECT_EQ(IpcTakeAsyncIpcEvent(), kIpcTransferGoesOn);
+  ASSERT_EQ(NextEvent(), IPC_RECEIVE_EVENT);
+  EXPECT_EQ(room_.substr(0, 900), Pattern(900));
+}
+
+TEST_F(AsyncIo, HeldMessagesGoBeforeTheNextPacketHoweverManyAreOffered) {
+  StrMsg& message = *IpcGetStrMsg(line_.handle);
+  for (const std::size_t size : {1, 252, 1000}) {
+    std::string due;
+    for (int id = 0; StrMsgMakeL(message, MSG_DATA, id) == 0 && IpcHoldStrMsg(line_.handle); ++id) {
+      const std::span bytes = StrMsgBytesL(message);
+      due += Packet({bytes.data(), bytes.size()});
+    }
+    ASSERT_FALSE(due.empty());
+
+    const std::string payload = Pattern(size);
+    ASSERT_EQ(IpcSendAsync(line_.handle, payload), 0);
+    ASSERT_EQ(NextEvent(), IPC_SEND_EVENT);
+    due += Packet(payload);
+    EXPECT_EQ(line_.Read(due.size()), due);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "da/dacmn/shm_layout.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/ipc/packets.h"
+#include "lib/ipc/string_messages.h"
 
 namespace zr4 {
 
@@ -36,6 +37,12 @@ class AgentLine {
   bool Post(MessageCode code, Fields... fields) const {
     StrMsgMakeL(*IpcGetStrMsg(MAHandle), code, fields...);
     return Send(kIpcOwnMessage);
+  }
+  /// The same for a message that another send follows at once, and may take along.
+  template <typename... Fields>
+  bool PostWithNext(MessageCode code, Fields... fields) const {
+    StrMsgMakeL(*IpcGetStrMsg(MAHandle), code, fields...);
+    return IpcHoldStrMsg(MAHandle) || Send(kIpcOwnMessage);
   }
 
   /// Waits for the pending send. False when the line is closed, breaks, or stays blocked too long.

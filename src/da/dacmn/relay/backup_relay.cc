@@ -117,11 +117,7 @@ bool BackupRelay::SendStep() {
 
   sendState_ = SendState::kContents;
   buffers_.halfSent = curBufId_;
-  // The notice leaves with the contents, and wakes the media agent only once.
-  IpcSetEntryFlag(agent_.MAHandle, kIpcMoreFollows);
-  const bool sound = agent_.Post(MSG_DATA, curBufId_);
-  IpcClearEntryFlag(agent_.MAHandle, kIpcMoreFollows);
-  return sound;
+  return agent_.PostWithNext(MSG_DATA, curBufId_);
 }
 
 void BackupRelay::OnLibraryMessage(int code, StrMsg& message) {
@@ -168,6 +164,7 @@ bool BackupRelay::OnConnectionEvent(int handle, IpcEvent event) {
   }
   if (event == IPC_RECEIVE_EVENT) {
     OnAgentMessage();
+    agent_.Listen();
   } else if (event == IPC_SEND_EVENT) {
     if (sendState_ == SendState::kNotice) buffers_.halfSent = kNoBufferId;
   } else if (event == IPC_CLOSE_EVENT || event == IPC_ERROR_EVENT) {

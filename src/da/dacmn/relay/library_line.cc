@@ -81,6 +81,10 @@ bool LibraryLine::ServeNotices() {
 
 bool LibraryLine::IsIdle() const { return IpcCanSendAsync(pipe_) == 1; }
 
+bool LibraryLine::HoldId(int id) const {
+  return StrMsgMakeL(*IpcGetStrMsg(pipe_), MSG_DATA, id) == 0 && IpcHoldStrMsg(pipe_);
+}
+
 void LibraryLine::PostId(int id) const { Post(MSG_DATA, id); }
 
 template <typename... Fields>

@@ -46,7 +46,10 @@ class LibraryLine {
   /// MSG_DATA. Ends the relay once the stop has gone out.
   template <int kSlots>
   void Serve(NetIDQueue<kSlots>& ids) {
-    while (ServeNotices() && !NetEmptyID(ids)) PostId(NetGetID(ids));
+    while (ServeNotices() && !NetEmptyID(ids)) {
+      const int id = NetGetID(ids);
+      if (NetEmptyID(ids) || !HoldId(id)) PostId(id);
+    }
   }
 
  private:
@@ -55,6 +58,7 @@ class LibraryLine {
   /// True when the pipe is free for an id.
   bool ServeNotices();
   bool IsIdle() const;
+  bool HoldId(int id) const;
   void PostId(int id) const;
   template <typename... Fields>
   void Post(MessageCode code, Fields... fields) const;

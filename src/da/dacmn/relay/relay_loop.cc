@@ -10,9 +10,13 @@ namespace zr4 {
 void RelayLoop::Run(std::chrono::seconds patience) {
   for (;;) {
     library_.Listen();
-    SendWhatIsDue();
+    // What came in together is handled first, and so goes on together.
+    int handle = IpcTakeAsyncIpcEvent();
+    if (handle == kIpcTransferGoesOn) {
+      SendWhatIsDue();
+      handle = IpcWaitForAsyncIpcEvent(patience);
+    }
 
-    const int handle = IpcWaitForAsyncIpcEvent(patience);
     const IpcEvent event = IpcGetLastIpcEvent();
     if (handle == library_.handle()) {
       OnLibraryEvent(event);

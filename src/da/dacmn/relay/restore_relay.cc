@@ -27,7 +27,7 @@ class RestoreRelay final : public RelayLoop {
   void CloseStream();
 
   void SendWhatIsDue() override;
-  bool Acknowledge() { return agent_.Post(MSG_DATA, Dacmn().daID, NetGetID(ackQueue_)); }
+  bool Acknowledge();
   bool ForwardAfterAcks(const StrMsg& message);
 
   void OnLibraryMessage(int code, StrMsg& message) override;
@@ -87,6 +87,12 @@ void RestoreRelay::SendWhatIsDue() {
   }
   library_.Serve(dataQueue_);
   agent_.Listen();
+}
+
+bool RestoreRelay::Acknowledge() {
+  const int id = NetGetID(ackQueue_);
+  return NetEmptyID(ackQueue_) ? agent_.Post(MSG_DATA, Dacmn().daID, id)
+                               : agent_.PostWithNext(MSG_DATA, Dacmn().daID, id);
 }
 
 bool RestoreRelay::ForwardAfterAcks(const StrMsg& message) {
@@ -159,6 +165,7 @@ bool RestoreRelay::OnConnectionEvent(int handle, IpcEvent event) {
   } else if (event == IPC_CLOSE_EVENT || event == IPC_ERROR_EVENT) {
     OnAgentLost();
   }
+  agent_.Listen();
   return true;
 }
 
