@@ -1,7 +1,7 @@
 // In place of libyk: AES-256 in counter mode, with a fresh vector for each item. Of an item's
 // metadata, block A is the key's id, block B the vector, block C the id of the key's store, and the
 // key check is the key's SHA-256.
-#include <openssl/crypto.h>
+#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -16,15 +16,44 @@ using namespace zr4;
 
 constexpr int kTraceLevel = 100;
 
+/// A function of a loaded library, as a pointer of whatever type is asked for.
+struct Symbol {
+  template <typename Function>
+  operator Function*() const {
+    return reinterpret_cast<Function*>(dlsym(library, name));
+  }
+
+  void* library;
+  const char* name;
+};
+
+struct OpenSsl {
+  void* library = dlopen(OPENSSL_LIBRARY, RTLD_NOW);
+  decltype(&::EVP_CIPHER_CTX_free) EVP_CIPHER_CTX_free = Symbol{library, "EVP_CIPHER_CTX_free"};
+  decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new = Symbol{library, "EVP_CIPHER_CTX_new"};
+  decltype(&::EVP_Digest) EVP_Digest = Symbol{library, "EVP_Digest"};
+  decltype(&::EVP_EncryptInit_ex) EVP_EncryptInit_ex = Symbol{library, "EVP_EncryptInit_ex"};
+  decltype(&::EVP_EncryptUpdate) EVP_EncryptUpdate = Symbol{library, "EVP_EncryptUpdate"};
+  decltype(&::EVP_aes_256_ctr) EVP_aes_256_ctr = Symbol{library, "EVP_aes_256_ctr"};
+  decltype(&::EVP_sha256) EVP_sha256 = Symbol{library, "EVP_sha256"};
+  decltype(&::RAND_bytes) RAND_bytes = Symbol{library, "RAND_bytes"};
+};
+
+/// Loaded only when something is encrypted: linked in, it would slow down every start of db2relay.
+const OpenSsl& Crypto() {
+  static const OpenSsl crypto;
+  return crypto;
+}
+
 unsigned char* Raw(std::byte* bytes) { return reinterpret_cast<unsigned char*>(bytes); }
 
 struct Context {
   explicit Context(const DaeInitParams& given) : params(given) {}
   Context(const Context&) = delete;
-  ~Context() { EVP_CIPHER_CTX_free(cipher); }
+  ~Context() { Crypto().EVP_CIPHER_CTX_free(cipher); }
 
   DaeInitParams params;
-  EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+  EVP_CIPHER_CTX* cipher = Crypto().EVP_CIPHER_CTX_new();
   DaeMetaData item;
   bool ready = false;
 };
@@ -33,7 +62,8 @@ Context& ContextAt(void* address) { return *static_cast<Context*>(address); }
 
 bool ChooseVector(Context& context, int handle, char* buffer) {
   DaeBlock& vector = context.item.blockB;
-  if (context.params.localVector) return RAND_bytes(Raw(vector.data()), vector.size()) == 1;
+  if (context.params.localVector)
+    return Crypto().RAND_bytes(Raw(vector.data()), vector.size()) == 1;
 
   DaeRandomBytes random{.count = sizeof vector};
   if (context.params.getKeyInfo(handle, buffer, &random, kDaeRandomBytes) < 0) return false;
@@ -59,10 +89,10 @@ bool FetchKey(Context& context, int handle, char* buffer, const DaeEntity* entit
 bool UseKey(Context& context, DaeKey& key) {
   DaeMetaData& item = context.item;
   return key != DaeKey{} &&
-         EVP_Digest(key.data(), key.size(), Raw(item.keyCheck.data()), nullptr, EVP_sha256(),
-                    nullptr) == 1 &&
-         EVP_EncryptInit_ex(context.cipher, EVP_aes_256_ctr(), nullptr, Raw(key.data()),
-                            Raw(item.blockB.data())) == 1;
+         Crypto().EVP_Digest(key.data(), key.size(), Raw(item.keyCheck.data()), nullptr,
+                             Crypto().EVP_sha256(), nullptr) == 1 &&
+         Crypto().EVP_EncryptInit_ex(context.cipher, Crypto().EVP_aes_256_ctr(), nullptr,
+                                     Raw(key.data()), Raw(item.blockB.data())) == 1;
 }
 
 /// In counter mode, decrypting is encrypting again.
@@ -70,14 +100,14 @@ int Transform(void* address, void* data, int length) {
   if (address == nullptr || !ContextAt(address).ready) return 0;
   auto* bytes = static_cast<unsigned char*>(data);
   int written = 0;
-  return EVP_EncryptUpdate(ContextAt(address).cipher, bytes, &written, bytes, length);
+  return Crypto().EVP_EncryptUpdate(ContextAt(address).cipher, bytes, &written, bytes, length);
 }
 
 }  // namespace
 
 void* DaeInit(const DaeInitParams* params) {
   if (params->algorithm != kDaeAes256 || params->getKeyInfo == nullptr) return nullptr;
-  return new Context(*params);
+  return Crypto().library != nullptr ? new Context(*params) : nullptr;
 }
 
 int DaeRefreshEncryptCtx(void* address, int handle, char* buffer, const DaeEntity* entity) {
@@ -85,7 +115,7 @@ int DaeRefreshEncryptCtx(void* address, int handle, char* buffer, const DaeEntit
   Context& context = ContextAt(address);
   DaeKeyInfo info;
   context.ready = FetchKey(context, handle, buffer, entity, info) && UseKey(context, info.key);
-  OPENSSL_cleanse(&info, sizeof info);
+  explicit_bzero(&info, sizeof info);
   if (context.params.trace != nullptr) {
     context.params.trace(kTraceLevel, "libyk: the item's key is %s",
                          context.ready ? "ready" : "not to be had");
