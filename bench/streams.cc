@@ -15,8 +15,10 @@ struct Interval {
   Clock::time_point start, end;
 };
 
-/// What one DB2 agent has before its first stream.
+/// A DB2 agent that has run a stream before, and so has the library's pages in memory.
 struct Db2Agent {
+  Db2Agent() { Require(db2::Backup(library, {}, "")); }
+
   const db2::VendorLibrary library{VENDOR_LIBRARY};
   std::string buffer = std::string(db2::kUsualBuffer, 'x');
 };
@@ -107,7 +109,9 @@ int CatalogueImage(Suite& suite) {
   suite.AwaitIdle();
   suite.idb().Clear();
   suite.Change([](standin::Settings& settings) { settings = {}; });
-  TimeAtOnce(1, [](Db2Agent& agent, int) { RunStream(agent, Direction::kBackup, 0); });
+  Process<bool>([] {
+    return db2::Backup(db2::VendorLibrary(VENDOR_LIBRARY), {}, "").ok();
+  }).Await();
   return suite.idb().Latest().id;
 }
 
