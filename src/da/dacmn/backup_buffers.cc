@@ -49,7 +49,7 @@ bool BmGetBlock(BdaContext& bda) {
 bool SendNotice(BdaContext& bda) {
   if (!bda.noCopyTag) {
     DbgTrace(dbg::kEachBlock, "BDA -> BMA-NET: MSG_DATA (%2d)", bda.bufID);
-    return bda.path.Send(MSG_DATA, bda.bufID);
+    return bda.path.SendNotice(bda.bufID);
   }
   const std::uint32_t tag = *bda.noCopyTag;
   DbgTrace(dbg::kEachBlock, "BDA -> BMA-NET: MSG_DATA_NOMEMCPY (%2d, %x)", bda.bufID, tag);
@@ -174,6 +174,8 @@ bool BmWrite(std::size_t length) {
   bda.blockIndex += taken.size();
   return RoomLeft(bda).size() >= sizeof(DaRecordHeader) || NextBlock(bda);
 }
+
+NoticeBatch BmBatchNotices() { return NoticeBatch(BdaPtd.Get()->path); }
 
 std::uint32_t& BmRecSeqNo() { return BdaPtd.Get()->recSeqNo; }
 

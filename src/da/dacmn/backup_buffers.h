@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "da/dacmn/notice_batch.h"
 #include "da/dacmn/path_params.h"
 #include "da/dacmn/stream_state.h"
 
@@ -32,6 +33,9 @@ std::span<std::byte> BmAllocShm(std::byte* buffer, std::uint32_t tag);
 
 /// Commits the record, in host order, at the start of the latest room.
 bool BmWrite(std::size_t length);
+
+/// For a caller that is about to write many records in a row.
+NoticeBatch BmBatchNotices();
 
 /// The sequence number of the next record.
 std::uint32_t& BmRecSeqNo();

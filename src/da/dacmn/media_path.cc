@@ -133,6 +133,21 @@ bool MediaPath::Attach() {
   return true;
 }
 
+bool MediaPath::HoldComposed() {
+  if (notices_held_ + 1 >= notices_per_write_ || !IpcHoldStrMsg(MaIpcHandle())) return false;
+  ++notices_held_;
+  return true;
+}
+
+bool MediaPath::SendComposed() {
+  notices_held_ = 0;
+  return IpcSendStrMsg(MaIpcHandle()) >= 0;
+}
+
+void MediaPath::SendHeldNotices() {
+  if (std::exchange(notices_held_, 0) > 0 && alive_ && IpcSendHeld(MaIpcHandle()) < 0) FailSend();
+}
+
 bool MediaPath::Detach() {
   if (!std::exchange(attached_, false) || IpcDetachShmem(MaIpcHandle()) == 0) return true;
   ErhClearErrorM();

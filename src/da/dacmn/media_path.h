@@ -50,10 +50,16 @@ class MediaPath {
   /// Sends to the media agent or the relay. A failure is left to the caller.
   template <typename... Fields>
   bool Send(MessageCode code, const Fields&... fields) {
-    StrMsg* message = IpcGetStrMsg(MaIpcHandle());
-    return message != nullptr && StrMsgMakeL(*message, code, fields...) == 0 &&
-           IpcSendStrMsg(MaIpcHandle()) >= 0;
+    return Compose(code, fields...) && SendComposed();
   }
+  /// The same for the message that hands a buffer over, which a NoticeBatch may hold back.
+  template <typename... Fields>
+  bool SendNotice(const Fields&... fields) {
+    return Compose(MSG_DATA, fields...) && (HoldComposed() || SendComposed());
+  }
+  void SetNoticesPerWrite(int count) { notices_per_write_ = count; }
+  /// A failure fails the stream.
+  void SendHeldNotices();
   /// Fails the stream after a failed send, with the peer's own reason if it has left one.
   void FailSend();
 
@@ -92,6 +98,13 @@ class MediaPath {
   std::span<std::byte> Block(int id) const { return layout_.Buffer(id).last(layout_.BlockSize()); }
 
  private:
+  template <typename... Fields>
+  static bool Compose(MessageCode code, const Fields&... fields) {
+    StrMsg* message = IpcGetStrMsg(MaIpcHandle());
+    return message != nullptr && StrMsgMakeL(*message, code, fields...) == 0;
+  }
+  bool HoldComposed();
+  bool SendComposed();
   bool ConnectDirectly();
   bool StartRelay(const RelayRuntime& relay);
   WaitOutcome OnBuffer(StrMsg& notice, DaState state);
@@ -100,6 +113,8 @@ class MediaPath {
   bool alive_ = false;
   bool attached_ = false;
   int last_event_handle_ = kIpcNoHandle;
+  int notices_per_write_ = 1;
+  int notices_held_ = 0;
   DaShmLayout layout_;
   BufferLedger buffers_;
 };

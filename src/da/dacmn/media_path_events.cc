@@ -32,12 +32,16 @@ int MediaPath::AwaitEvent(DaState state, std::chrono::seconds patience) {
   if (state == STATE_RUN && IpcHasReadAhead(MaIpcHandle())) {
     return last_event_handle_ = MaIpcHandle();
   }
+  SendHeldNotices();
+  if (!alive_) return kIpcNoHandle;
+
   std::chrono::seconds timeout = kIpcWaitForever;
   if (state == STATE_RUN && buffers_.HasWaiting()) timeout = patience;
   return last_event_handle_ = IpcWaitForIpcEvent(timeout);
 }
 
 DaState MediaPath::OnNoEvent() {
+  if (!alive_) return STATE_ABORT;
   if (IpcGetLastIpcEvent() == IPC_TIMEOUT_EVENT) {
     DbgTrace(dbg::kEachBlock, "IPC EVENT ==> TIMEOUT");
     return STATE_RUN;

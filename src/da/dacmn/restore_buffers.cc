@@ -86,7 +86,7 @@ bool RbmPutBlock(RdaContext& rda) {
   DbgTrace(dbg::kEachBlock, "RbmPutBlock: bufID = %d ", *id);
   rda.unread = {};
   rda.path.buffers().HandOver(*id);
-  return rda.path.Send(MSG_DATA, Dacmn().daID, *id);
+  return rda.path.SendNotice(Dacmn().daID, *id);
 }
 
 /// A relay sends its own MSG_OPEN.
@@ -187,6 +187,8 @@ DaRecordHeader* RbmRead() {
   }
   return nullptr;
 }
+
+NoticeBatch RbmBatchNotices() { return NoticeBatch(RdaPtd.Get()->path); }
 
 void RbmExit(bool abort) {
   const TracedCall traced;

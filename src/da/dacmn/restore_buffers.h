@@ -5,6 +5,7 @@
 // silence, and RbmExit is still due.
 #pragma once
 
+#include "da/dacmn/notice_batch.h"
 #include "da/dacmn/path_params.h"
 #include "da/dacmn/stream_state.h"
 #include "lib/zr4df/records.h"
@@ -17,6 +18,9 @@ bool RbmInit(const DaPathParams& params);
 /// The next record, in host order and admitted (lib/zr4df/admission.h), or null. It lies in the
 /// shared buffer, where the caller may change its data, and is valid until the next call.
 DaRecordHeader* RbmRead();
+
+/// For a caller that is about to read many records in a row.
+NoticeBatch RbmBatchNotices();
 
 /// Stops or aborts the stream, and closes it, whatever its state.
 void RbmExit(bool abort);

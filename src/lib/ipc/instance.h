@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/base/memory.h"
@@ -114,6 +115,7 @@ struct IpcEntry {
     readSocket = writeSocket = socket;
     trueSockets = true;
   }
+  std::span<const char> TakeHeld() { return {packet.data(), std::exchange(heldBytes, 0)}; }
   bool CarriesPackets() const {
     return type == IPC_SOCKET || (type == IPC_PIPE && pipes.state != IpcPipes::State::kBothSides);
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <utility>
 
 #include "lib/cmn/text/dyn_buf.h"
 #include "lib/cmn/text/str_msg.h"
@@ -73,7 +72,7 @@ std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
   }
   if (entry.heldBytes > 0) {
     AppendHeld(entry, HeaderOf(payload));
-    return IpcOutgoing{std::span(entry.packet).first(std::exchange(entry.heldBytes, 0)), payload};
+    return IpcOutgoing{entry.TakeHeld(), payload};
   }
   if (IpcPackPacket(handle, payload) == 0) {
     return IpcOutgoing{{}, std::span(entry.packet).first(kIpcHeaderSize + payload.size())};

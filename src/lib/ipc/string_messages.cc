@@ -4,6 +4,7 @@
 
 #include "lib/cmn/text/str_msg.h"
 #include "lib/ipc/async_io.h"
+#include "lib/ipc/byte_stream.h"
 #include "lib/ipc/instance.h"
 #include "lib/ipc/packet_format.h"
 #include "lib/ipc/packets.h"
@@ -19,6 +20,13 @@ int IpcSendStrMsgL(int handle, const StrMsg& message) {
 bool IpcHoldStrMsg(int handle) {
   IpcEntry* entry = IpcGetEntryToSend(handle);
   return entry != nullptr && IpcHoldPacket(*entry, StrMsgBytesL(*entry->sendMessage));
+}
+
+int IpcSendHeld(int handle) {
+  IpcEntry* entry = IpcGetEntryToSend(handle);
+  if (entry == nullptr) return -1;
+  return ipcI_sendPacket(handle, entry->WriteDescriptor(), {.data = entry->TakeHeld()},
+                         kIpcNoTimeout);
 }
 
 int IpcSendStrMsgAsync(int handle) { return IpcSendAsync(handle, kIpcOwnMessage); }

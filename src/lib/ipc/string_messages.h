@@ -12,10 +12,12 @@ namespace zr4 {
 int IpcSendStrMsg(int handle);
 int IpcSendStrMsgL(int handle, const StrMsg& message);
 
-/// Keeps a copy of the send message back, to leave in one write with the next packet on the handle,
-/// which is then due at once. The peer gets the same bytes, and is woken once for both. False when
-/// it cannot be kept, and so is still to be sent.
+/// Keeps a copy of the send message back, to leave in one write with the next packet on the handle.
+/// The peer gets the same bytes, and is woken once for both. False when it cannot be kept, and so
+/// is still to be sent. Neither a wait nor a close sends what is held.
 bool IpcHoldStrMsg(int handle);
+/// Sends what is held, when no packet is to follow; -1 on failure.
+int IpcSendHeld(int handle);
 
 /// Posts the send. The message must stay unchanged until the send is complete.
 int IpcSendStrMsgAsync(int handle);

@@ -91,6 +91,25 @@ TEST_F(Backup, WritesEveryKindOfRecordByteForByte) {
   EXPECT_EQ(TimePaused(), 0s);
 }
 
+TEST_F(Backup, NoNoticeOfABatchIsHeldOverAWaitOrPastItsEnd) {
+  Rig rig;
+  rig.agent.Send(rig.Geometry(264, 7)).Expect(kOpen);
+  ASSERT_TRUE(BmInit(rig.params));
+
+  // Three go to a write, so the seventh is held when the buffers run out, and the eighth at the
+  // end.
+  for (int id = 0; id < 7; ++id) rig.agent.Expect(Data(id));
+  rig.agent.Send(Data(0)).Send(Data(1)).Expect(Data(0));
+  {
+    const NoticeBatch batch = BmBatchNotices();
+    for (int block = 0; block < 8; ++block) ASSERT_TRUE(FillBlock());
+  }
+  rig.agent.Await();
+
+  rig.agent.Expect(kStop).ExpectClose();
+  EXPECT_TRUE(BmExit(true));
+}
+
 TEST_F(Backup, MovesOnOnlyWhenARecordOrAHeaderNoLongerFits) {
   Rig rig;
   rig.agent.Send(rig.Geometry(264, 4)).Expect(kOpen);

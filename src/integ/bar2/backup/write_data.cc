@@ -117,6 +117,7 @@ int ZR4_WriteItemData(BarContext* context, std::span<const std::byte> data) {
   }
   ErhClearErrorM();
 
+  const NoticeBatch batch = BmBatchNotices();
   BarRecordBuffer& pending = call->sessionOpts.record;
   for (std::span<const std::byte> rest = data; !rest.empty();) {
     if (pending.bytesLeft == 0 && ReserveDataRecord(*call).empty()) {

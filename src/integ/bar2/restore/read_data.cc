@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "da/dacmn/restore_buffers.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/restore/record_cursor.h"
 #include "lib/zr4df/records.h"
@@ -14,6 +15,7 @@ namespace {
 int ResultAt(ItemPlace place) { return place == ItemPlace::kItemEnd ? bar::kOk : bar::kFailed; }
 
 int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t compression) {
+  const NoticeBatch batch = RbmBatchNotices();
   std::span<std::byte> room = buffer;
   while (!room.empty()) {
     std::span<std::byte> data;

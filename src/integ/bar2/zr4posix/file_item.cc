@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "da/dacmn/backup_buffers.h"
+#include "da/dacmn/restore_buffers.h"
 #include "integ/bar2/backup/data_record.h"
 #include "integ/bar2/backup/write_data.h"
 #include "integ/bar2/context/api_call.h"
@@ -29,6 +31,7 @@ int FileFailed(Where where = {}) {
 }
 
 int ReadIntoRecords(BarContext& context, int fd, std::int64_t& size) {
+  const NoticeBatch batch = BmBatchNotices();
   for (;;) {
     const std::span<std::byte> room = ReserveDataRecord(context);
     if (room.empty()) return bar::kFailed;
@@ -47,6 +50,7 @@ int WriteFromRecords(BarContext& context, int fd, std::int64_t& size) {
   const auto write = sparse ? WriteSparse : WriteAll;
   if (sparse && ZR4_SeekFile64(fd, 0, SEEK_END) < 0) return FileFailed();
 
+  const NoticeBatch batch = RbmBatchNotices();
   for (std::span<std::byte> data;;) {
     const ItemPlace place = PeekItemData(context, data);
     if (place == ItemPlace::kItemEnd) break;

@@ -1,0 +1,30 @@
+#include "da/dacmn/notice_batch.h"
+
+#include <algorithm>
+
+#include "da/dacmn/media_path.h"
+
+namespace zr4 {
+namespace {
+
+/// Beside the copy of this much, a write no longer counts.
+constexpr int kBytesPerWrite = 256 << 10;
+
+/// The buffers go round among two processes, or three with a relay, and none may run dry.
+int NoticesPerWrite(const DaShmLayout& layout) {
+  const int shares = Dacmn().netIO ? 3 : 2;
+  return std::min(layout.bufNum / shares, kBytesPerWrite / layout.bufSize);
+}
+
+}  // namespace
+
+NoticeBatch::NoticeBatch(MediaPath& path) : path_(path) {
+  if (path_.alive()) path_.SetNoticesPerWrite(NoticesPerWrite(path_.layout()));
+}
+
+NoticeBatch::~NoticeBatch() {
+  path_.SetNoticesPerWrite(1);
+  path_.SendHeldNotices();
+}
+
+}  // namespace zr4
