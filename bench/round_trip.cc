@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 
 #include "bench/pattern.h"
 #include "bench/process.h"
@@ -53,7 +54,7 @@ void RestorePattern(const db2::VendorLibrary& library, std::span<char> buffer, u
   Require(offset == bytes, "the image came back with " + std::to_string(offset) + " bytes");
 }
 
-/// Carries the blocks from the backup's media agent to the restore's, for as long as it lives.
+/// Carries the blocks from the backup's media agent to the restore's.
 class Conveyor {
  public:
   explicit Conveyor(Suite& suite) {
@@ -68,12 +69,18 @@ class Conveyor {
           .blockSource = [out](size_t, std::span<char> block) { return out->ReceiveBytes(block); }};
     });
   }
-  ~Conveyor() { Stop(); }
 
-  /// No block follows those under way.
-  void Stop() const { in_->Drop(); }
+  /// However one of the two processes ends, the other must not wait for it.
+  int64_t StopAfter(Process<int64_t>& process) const {
+    const std::unique_ptr<standin::Connection, Drop> stop(in_.get());
+    return process.Await();
+  }
 
  private:
+  struct Drop {
+    void operator()(standin::Connection* line) const { line->Drop(); }
+  };
+
   std::shared_ptr<standin::Connection> in_;
 };
 
@@ -84,9 +91,9 @@ void MeasureRoundTrip(Suite& suite, uint64_t bytes) {
   const Conveyor conveyor(suite);
   Process<int64_t> backup([&] { return PeakOf(BackUpPattern, bytes); });
   Process<int64_t> restore([&] { return PeakOf(RestorePattern, bytes); });
-  const int64_t backup_peak = backup.Await();
-  conveyor.Stop();
-  const int64_t restore_peak = restore.Await();
+  auto restored = std::async(std::launch::async, [&] { return conveyor.StopAfter(restore); });
+  const int64_t backup_peak = conveyor.StopAfter(backup);
+  const int64_t restore_peak = restored.get();
 
   const standin::Settings usual;
   const double segment = usual.bufferCount * usual.blockSize;

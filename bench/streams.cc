@@ -109,9 +109,8 @@ int CatalogueImage(Suite& suite) {
   suite.AwaitIdle();
   suite.idb().Clear();
   suite.Change([](standin::Settings& settings) { settings = {}; });
-  Process<bool>([] {
-    return db2::Backup(db2::VendorLibrary(VENDOR_LIBRARY), {}, "").ok();
-  }).Await();
+  const auto back_up = [] { return db2::Backup(db2::VendorLibrary(VENDOR_LIBRARY), {}, ""); };
+  Require(Process<db2::Outcome>(back_up).Await());
   return suite.idb().Latest().id;
 }
 

@@ -1,11 +1,7 @@
 // demo [FILE]: takes an image through the built library and a log through db2relay, to the stand-in
 // suite and back. The exit status is 0 only if every byte came back.
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +10,8 @@
 #include <sstream>
 
 #include "db2/database.h"
+#include "db2/logs.h"
+#include "suite/enrolment.h"
 #include "suite/suite.h"
 
 namespace standin {
@@ -93,55 +91,29 @@ void ShowImage(Suite& suite, const db2::VendorLibrary& library, Placement placem
   std::puts("  deleted, and no longer found");
 }
 
-void RunUserExit(const char* request, const fs::path& log) {
-  std::string words[] = {USER_EXIT, std::string("-RQ") + request, "-DBSAMPLE",
-                         "-LP" + log.parent_path().string() + '/', "-LN" + log.filename().string()};
-  std::vector<char*> arguments;
-  for (std::string& word : words) arguments.push_back(word.data());
-  arguments.push_back(nullptr);
-
-  std::signal(SIGCHLD, SIG_DFL);  // A relay leaves it ignored, which would lose the exit status.
-  pid_t child = 0;
-  int status = -1;
-  if (posix_spawn(&child, USER_EXIT, nullptr, nullptr, arguments.data(), environ) == 0) {
-    waitpid(child, &status, 0);
-  }
-  Require(status == 0, std::string("db2relay failed to ") + request + " the log");
-}
-
-/// A folder of the installation in the build tree, removed with the object.
-struct Folder {
-  explicit Folder(const char* name) : path(fs::path(VORN_ROOT) / name) {
-    fs::create_directories(path);
-  }
-  ~Folder() { fs::remove_all(path); }
-
-  const fs::path path;
-};
-
 void ShowLog(Suite& suite) {
   std::puts("A log file through db2relay:");
   suite.Change([](Settings& settings) { settings.placement = Placement::kLocal; });
   suite.files().Put(Db2Config("db2inst1"), "USEREXIT_BARLISTS={SAMPLE='logs';};");
   setenv("DB2INSTANCE", "db2inst1", 1);
 
-  const Folder folder("demo");
-  const fs::path log = folder.path / "S0000001.LOG";
+  const db2::LogPath log_path(VORN_ROOT);
+  const fs::path log = log_path.log();
   const std::string bytes = RandomBytes(kLogSize);
   std::ofstream(log, std::ios::binary) << bytes;
 
-  Timed("archived", bytes.size(), "", [&] { RunUserExit("ARCHIVE", log); });
+  Timed("archived", bytes.size(), "",
+        [&] { Require(log_path.Archive(USER_EXIT), "db2relay failed to archive the log"); });
   fs::remove(log);
-  Timed("retrieved", bytes.size(), "", [&] { RunUserExit("RETRIEVE", log); });
+  Timed("retrieved", bytes.size(), "",
+        [&] { Require(log_path.Retrieve(USER_EXIT), "db2relay failed to retrieve the log"); });
   Require(ReadFile(log) == bytes, "the retrieved log differs from the one that was archived");
   std::puts("  identical");
 }
 
 void Show(const std::string& image) {
   Suite suite;
-  const Folder configuration("etc/opt/vorn/client");
-  std::ofstream(configuration.path / "cell_server") << suite.address() << '\n';
-  fs::create_directories(VORN_ROOT "/var/opt/vorn/log");
+  const Enrolment enrolment(suite, VORN_ROOT);
 
   const db2::VendorLibrary library(VENDOR_LIBRARY);
   ShowImage(suite, library, Placement::kLocal, image);
