@@ -8,10 +8,10 @@
 #include "cs/csa/client.h"
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/negotiation.h"
 #include "cs/csa/port_query.h"
 #include "cs/csa/requests.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/str_msg_parse.h"
@@ -59,7 +59,7 @@ int Connect(int server, const char* host, Where binder = {}) {
   entry.port = GetCSport(host);
   if (entry.port < 0) return -1;
   const int connection = IpcConnectToProcess(host, entry.port);
-  if (connection < 0) return CsaFailAs(err::kCellServerUnreachable);
+  if (connection < 0) return ErhFailAs(err::kCellServerUnreachable);
 
   entry.ipcHandle = connection;
   entry.connected = true;

@@ -1,8 +1,8 @@
 #include "cs/csa/cell_options.h"
 
 #include "cs/csa/client.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/requests.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/options/global_options.h"
 #include "lib/cmn/text/str_msg_parse.h"
 

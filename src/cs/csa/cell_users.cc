@@ -6,9 +6,9 @@
 #include "cs/csa/client_state.h"
 #include "cs/csa/config_files.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/diag/error.h"
-#include "lib/cmn/text/trimming.h"
+#include "lib/cmn/text/ascii.h"
 
 namespace zr4 {
 namespace {

@@ -4,8 +4,8 @@
 #include "cs/csa/cell_options.h"
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/request_forms.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/host_info.h"
@@ -19,7 +19,7 @@ namespace {
 
 int StartTransport(CsaContext& client) {
   if (IpcIsInitialized()) return 0;
-  if (IpcInit() < 0) return CsaFailAs(err::kCommunication);
+  if (IpcInit() < 0) return ErhFailAs(err::kCommunication);
   client.startedTransport = true;
   return 0;
 }

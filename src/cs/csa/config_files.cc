@@ -4,14 +4,15 @@
 #include <array>
 
 #include "cs/csa/client_state.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/requests.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/item_names.h"
 
 namespace zr4 {
 namespace {
 
+/// What the cell server keeps under these numbers is no text, and must not be converted.
 constexpr int kBinarySingleFile = 28;
 constexpr std::array kBinaryGroups = {42, 43};
 

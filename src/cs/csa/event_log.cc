@@ -1,8 +1,8 @@
 #include "cs/csa/event_log.h"
 
 #include "cs/csa/client_state.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/requests.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/xtra/variant/text_form.h"
 
 namespace zr4 {

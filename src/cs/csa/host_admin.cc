@@ -2,8 +2,8 @@
 
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/requests.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/text/str_msg_global.h"
 

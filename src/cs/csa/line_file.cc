@@ -21,7 +21,8 @@ int LineFile::Put() const { return MCsaPutSingleFile(server_, number_, text_.c_s
 Vector<std::string_view> LineFile::Lines() const {
   Vector<std::string_view> lines;
   for (std::string_view rest = text_; !rest.empty();) {
-    if (const auto line = TakeTrimmedPiece(rest, '\n'); !line.empty()) lines.push_back(line);
+    const std::string_view line = Trimmed(TakeThrough(rest, "\n"));
+    if (!line.empty()) lines.push_back(line);
   }
   return lines;
 }
@@ -30,7 +31,8 @@ bool LineFile::Holds(std::string_view line) const { return std::ranges::count(Li
 
 void LineFile::Append(std::string_view line) {
   if (!text_.empty() && !text_.ends_with('\n')) text_ += '\n';
-  text_.append(line) += '\n';
+  text_ += line;
+  text_ += '\n';
 }
 
 int LineFile::PutWithout(std::string_view line, std::string_view line_end, Where where) {
@@ -41,7 +43,7 @@ int LineFile::PutWithout(std::string_view line, std::string_view line_end, Where
   }
   Text others;
   for (const std::string_view other : Lines()) {
-    if (other != line) others.append(other) += line_end;
+    if (other != line) others.append(other).append(line_end);
   }
   text_ = std::move(others);
   return Put();
@@ -51,10 +53,6 @@ bool CheckSingleLine(const char* name, Where where) {
   if (View(name).find_first_of("\r\n") == std::string_view::npos) return true;
   ErhFail(err::kBadArgument, 0, ErhLevel::kMajor, where);
   return false;
-}
-
-std::string_view TakeTrimmedPiece(std::string_view& rest, char separator) {
-  return Trimmed(TakeThrough(rest, {&separator, 1}));
 }
 
 }  // namespace zr4

@@ -34,7 +34,4 @@ class LineFile {
 /// Refuses, with err::kBadArgument, a name that would become more than one line.
 bool CheckSingleLine(const char* name, Where where = {});
 
-/// Takes the text up to the next `separator`, and that too, off `rest`. The piece, trimmed.
-std::string_view TakeTrimmedPiece(std::string_view& rest, char separator);
-
 }  // namespace zr4

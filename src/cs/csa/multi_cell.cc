@@ -14,6 +14,7 @@
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
 #include "lib/cmn/text/trimming.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::size_t kServerRowFields = 7;
 constexpr std::size_t kMomField = 2;
+constexpr std::size_t kCdromRowFields = 4;
 
 /// A list message that we build ourselves.
 class ListBuilder {
@@ -208,8 +210,8 @@ int MCsaGetCDROMTable(int server, OwnedText& rows) {
   if (table.Get(CsaGetMode::kRead) < 0) return -1;
   ListBuilder list(CsaList::kCdromTable);
   for (std::string_view line : table.Lines()) {
-    std::array<std::string_view, 4> fields;
-    for (std::string_view& field : fields) field = TakeTrimmedPiece(line, ';');
+    std::array<std::string_view, kCdromRowFields> fields;
+    for (std::string_view& field : fields) field = Trimmed(TakeThrough(line, ";"));
     const auto [first, second, third, optional] = fields;
     if (first.empty() || second.empty() || third.empty()) continue;
     list.AddRow({first, second, third, optional});

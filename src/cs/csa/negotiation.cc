@@ -1,7 +1,7 @@
 #include "cs/csa/negotiation.h"
 
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/request_forms.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/diag/error_header.h"
 #include "lib/cmn/process/identity.h"

@@ -48,10 +48,10 @@ int GetCSport(const char* host) {
   StrMsgMakeL(message, kPortQuery, cmnHostname, 0, cmnEun, cmnEgn, cmnLang, kCellServerService);
 
   const int inet = ConnectToInetService(host);
-  if (inet < 0) return CsaFailAs(err::kServiceUnreachable);
+  if (inet < 0) return ErhFailAs(err::kServiceUnreachable);
   const int answered = CsaExchange(inet);
   CsaCloseQuietly(inet);
-  if (answered < 0) return CsaFailAs(err::kPortQueryFailed);
+  if (answered < 0) return ErhFailAs(err::kPortQueryFailed);
 
   const char* port_text = StrParseStartL(message) == kPortReply ? CsaNextField() : nullptr;
   if (port_text != nullptr && CsaNextField() == nullptr) {

@@ -6,7 +6,7 @@
 
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/charset/utf16.h"
 #include "lib/cmn/diag/error_header.h"
 #include "lib/cmn/diag/report.h"
@@ -30,7 +30,7 @@ int Moved(int count, const char* failed, const char* closed, Where where) {
   if (count > 0) return 0;
   DbgMessageM(where, dbg::kCsaFailure, count < 0 ? failed : closed);
   if (count == 0) ErhFail(err::kCommunication, 0, ErhLevel::kMajor, where);
-  return CsaFailAs(err::kCommunication, where);
+  return ErhFailAs(err::kCommunication, where);
 }
 
 int Sent(int count, Where where = {}) {
@@ -181,7 +181,8 @@ int SarSendbuf(int server, std::span<const char> content, CsaTransfer mode) {
   do {
     const std::span<const char> chunk = rest.first(std::min(rest.size(), kUploadChunk));
     rest = rest.subspan(chunk.size());
-    StrMsgMakeL(CsaMessage(), MSG_DATA, rest.empty() ? 1 : 0, chunk.size());
+    const int is_last = rest.empty() ? 1 : 0;
+    StrMsgMakeL(CsaMessage(), MSG_DATA, is_last, chunk.size());
     if (SendMsg(server) < 0 || (!content.empty() && SendData(server, chunk) < 0)) return -1;
   } while (!rest.empty());
 
@@ -190,11 +191,6 @@ int SarSendbuf(int server, std::span<const char> content, CsaTransfer mode) {
 
 int CsaBrokenReply(Where form) {
   ErhReportFailedAssertion(form);
-  return -1;
-}
-
-int CsaFailAs(ErrorCode code, Where where) {
-  ErhPromoteErrorM(code, where);
   return -1;
 }
 

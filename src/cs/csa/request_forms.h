@@ -50,7 +50,4 @@ int SarSendbuf(int server, std::span<const char> content, CsaTransfer mode);
 /// Records and reports that a reply broke its form, and gives -1.
 int CsaBrokenReply(Where form = {});
 
-/// Replaces the code of a failure from below, and gives -1.
-int CsaFailAs(ErrorCode code, Where where = {});
-
 }  // namespace zr4

@@ -35,8 +35,8 @@ int MCsaSemaphoreControl(int server, ResourceOperation operation, MsgFields fiel
   const TracedCall traced;
   if (!CsaCompose(server, CsaRequest::kSemaphoreControl, {operation})) return -1;
   StrMsg& message = CsaMessage();
-  for (const MsgField& field :
-       std::span(fields).first(std::min(fields.size(), FieldCount(operation)))) {
+  const std::size_t count = std::min(fields.size(), FieldCount(operation));
+  for (const MsgField& field : std::span(fields).first(count)) {
     if (!CsaCheckRange(StrMsgAppendL(message, field) == 0)) return -1;
   }
   if (SendMsg(server) < 0 || ReceiveMsg(server) < 0) return -1;

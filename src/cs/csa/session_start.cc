@@ -6,10 +6,10 @@
 
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/negotiation.h"
 #include "cs/csa/requests.h"
 #include "cs/csa/sessions.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/diag/trace_stream.h"
@@ -21,6 +21,7 @@
 namespace zr4 {
 namespace {
 
+/// The session types that a client may ask for, of which SessionType names those that we use.
 constexpr std::array kStartableTypes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16, 17, 19};
 
 bool CanStart(SessionType type) {
@@ -69,8 +70,7 @@ int Enter(int session, const CsaSessionEntry& entry) {
   if (session < 0) return -1;
   if (IpcSendStrMsgL(session, CsaComposeID()) < 0) return Abandon(session);
 
-  // The entry is still in use when the last session on this handle was closed through the
-  // transport.
+  // A session that was closed through the transport has left its entry in use.
   CsaContext& client = CsaState();
   if (!client.sessions[session].inUse) ++client.sessionCount;
   client.sessions[session] = entry;
@@ -117,10 +117,10 @@ int MCsaStartSessionEx(int server, SessionType type, const char* options, const 
     entry.guid = CsaNextField();
 
     if (const int session = ConnectToManager(server, entry); session >= 0) {
-      return CsaNegotiate(session, kSessionManagerPeer) < 0 ? Abandon(session)
-                                                            : Enter(session, entry);
+      if (CsaNegotiate(session, kSessionManagerPeer) < 0) return Abandon(session);
+      return Enter(session, entry);
     }
-    if (!may_retry) return CsaFailAs(err::kServiceUnreachable);
+    if (!may_retry) return ErhFailAs(err::kServiceUnreachable);
     ErhClearErrorM();
     DbgTrace(dbg::kCsaRetry, "connect failed for bar session to port %s\n", port);
   }
@@ -135,7 +135,7 @@ int MCsaConnectSession(int server, const char* key) {
   const int connection = ConnectToManager(server, entry);
   if (connection >= 0) entry.guid = CsaSessions()[connection].guid;
   const int session = Enter(connection, entry);
-  return session < 0 ? CsaFailAs(err::kCommunication) : session;
+  return session < 0 ? ErhFailAs(err::kCommunication) : session;
 }
 
 int MCsaReconnectSession(int server, const char* guid) {

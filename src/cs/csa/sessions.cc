@@ -5,8 +5,8 @@
 #include "cs/csa/client.h"
 #include "cs/csa/client_state.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/csa_trace_levels.h"
 #include "cs/csa/requests.h"
+#include "cs/csa/trace_levels.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/diag/ignored_errors.h"
 #include "lib/ipc/connections.h"
@@ -19,7 +19,7 @@ namespace {
 
 int TransportFailure(Where where = {}) {
   const bool interrupted = ErhErrno() == err::kIpcInterrupted;
-  return CsaFailAs(interrupted ? err::kSessionInterrupted : err::kCommunication, where);
+  return ErhFailAs(interrupted ? err::kSessionInterrupted : err::kCommunication, where);
 }
 
 }  // namespace

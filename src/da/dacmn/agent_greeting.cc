@@ -17,9 +17,11 @@
 namespace zr4 {
 namespace {
 
+/// The protocol versions that we speak.
 constexpr int suppProt[] = {100};
 constexpr int kDiskAgentType = 27;
 constexpr int kDiskAgentVersion = 600;
+/// The flag with which either side says that it does not break off.
 constexpr int kMayGoOn = 2;
 
 struct Proposal {

@@ -78,11 +78,15 @@ bool NextBlock(BdaContext& bda) { return BmPutBlock(bda) && BmGetBlock(bda); }
 /// A relay has not announced its buffers yet, so their count is then 0.
 bool MakeMirroredOpen(StrMsg& open, const CmnVec& mirror, int buffer_count) {
   const DacmnContext& da = Dacmn();
-  bool made = StrMsgMakeL(open, MSG_OPEN, da.daID, -1, CmnGetProgname(), 0, "", 0, buffer_count,
-                          da.netIO ? kOpenedThroughRelay : kOpenedDirectly) == 0;
-  if (!da.netIO) made = made && StrMsgNAppendL(open, 0, 0) == 0;
-  for (int i = 0; made && i < mirror.count; ++i) made = StrMsgAppendL(open, IVecAt(mirror, i)) == 0;
-  return made;
+  const int route = da.netIO ? kOpenedThroughRelay : kOpenedDirectly;
+  const int made =
+      StrMsgMakeL(open, MSG_OPEN, da.daID, -1, CmnGetProgname(), 0, "", 0, buffer_count, route);
+  if (made != 0) return false;
+  if (!da.netIO && StrMsgNAppendL(open, 0, 0) != 0) return false;
+  for (int i = 0; i < mirror.count; ++i) {
+    if (StrMsgAppendL(open, IVecAt(mirror, i)) != 0) return false;
+  }
+  return true;
 }
 
 bool MakeOpen(StrMsg& open, const DaPathParams& params, int buffer_count) {

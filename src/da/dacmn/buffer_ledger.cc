@@ -1,7 +1,5 @@
 #include "da/dacmn/buffer_ledger.h"
 
-#include <utility>
-
 namespace zr4 {
 
 bool BufferLedger::Open(int count, Holder holder) {

@@ -13,7 +13,7 @@
 namespace zr4 {
 namespace {
 
-constexpr char kFunction[] = "DaeGetKeyInfo";
+constexpr const char* kTraceName = "DaeGetKeyInfo";
 
 using HexBlock = FixedText<2 * sizeof(DaeBlock)>;
 
@@ -41,7 +41,7 @@ bool MakeRequest(StrMsg& request, std::span<char> buffer, const void* record, in
       return StrMsgMakeL(request, buffer, MSG_KEYRANDBYTES, 0,
                          static_cast<const DaeRandomBytes*>(record)->count) == 0;
     default:
-      DbgTrace(dbg::kUnexpected, "[%s] Got invalid action from DA/BAR agent", kFunction);
+      DbgTrace(dbg::kUnexpected, "[%s] Got invalid action from DA/BAR agent", kTraceName);
       return false;
   }
 }
@@ -51,7 +51,7 @@ bool Decode(const char* field, std::span<std::byte> target, const char* what) {
   if (View(field).size() == 2 * target.size() && StrHexToBytes(field, target, count) == 0) {
     return true;
   }
-  DbgTrace(dbg::kUnexpected, "[%s] Got incorrect response from KMS while fetching %s", kFunction,
+  DbgTrace(dbg::kUnexpected, "[%s] Got incorrect response from KMS while fetching %s", kTraceName,
            what);
   return false;
 }
@@ -74,15 +74,16 @@ bool ReadKey(StrMsg& answer, DaeKeyInfo& info) {
 }
 
 bool ReadAnswer(StrMsg& answer, int code, void* record, int action) {
-  DbgTrace(dbg::kDetail, "[%s] got msg no. %d", kFunction, code);
+  DbgTrace(dbg::kDetail, "[%s] got msg no. %d", kTraceName, code);
   const bool random = action == kDaeRandomBytes;
-  if (code == MSG_KEYGET_REPLY && !random)
+  if (code == MSG_KEYGET_REPLY && !random) {
     return ReadKey(answer, *static_cast<DaeKeyInfo*>(record));
+  }
   if (code == MSG_KEYRANDBYTES_REPLY && random) {
     return Decode(StrParseNextL(answer), static_cast<DaeRandomBytes*>(record)->bytes, "rand data");
   }
   const bool crossed = code == MSG_KEYGET_REPLY || code == MSG_KEYRANDBYTES_REPLY;
-  DbgTrace(dbg::kUnexpected, "[%s] Got %s response from KMS (through session manager)", kFunction,
+  DbgTrace(dbg::kUnexpected, "[%s] Got %s response from KMS (through session manager)", kTraceName,
            crossed ? "incorrect" : "invalid");
   return false;
 }

@@ -1,6 +1,7 @@
 // Opening and closing a stream's path. Its events are in media_path_events.cc.
 #include "da/dacmn/media_path.h"
 
+#include "da/dacmn/agent_greeting.h"
 #include "da/dacmn/dacmn_messages.h"
 #include "da/dacmn/relay/relay_process.h"
 #include "da/dacmn/trace_levels.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "da/dacmn/agent_greeting.h"
 #include "da/dacmn/buffer_ledger.h"
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/path_params.h"
+#include "da/dacmn/shm_layout.h"
 #include "da/dacmn/stream_state.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/text/str_msg_build.h"

@@ -4,6 +4,7 @@
 #include "da/dacmn/media_path.h"
 #include "da/dacmn/reconnection.h"
 #include "da/dacmn/trace_levels.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 namespace {
@@ -129,7 +130,7 @@ WaitOutcome MediaPath::OnAgent(int code, DaState state) {
       return std::nullopt;
     case MSG_CON:
       DbgTrace(dbg::kStream, "from NET: MSG_CON");
-      ErhToConsole(View(StrParseNextL(message)).data());
+      ErhToConsole(OrEmpty(StrParseNextL(message)));
       return std::nullopt;
     case kGarbled:
       ErhTell(ErhLevel::kCritical, msg::kAgentGarbled, TextOf(err::kIpcUnexpected));

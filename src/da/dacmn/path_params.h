@@ -1,3 +1,4 @@
+// What a caller tells the buffer managers about the way that a stream is to take.
 #pragma once
 
 #include <span>

@@ -36,13 +36,12 @@ seconds TimeFromEnvironment(const char* name, seconds fallback) {
 class LowerHandlesHeld {
  public:
   explicit LowerHandlesHeld(int handle) {
-    for (int taken = -1; taken < handle && (taken = IpcFindEmptyIpcHandle()) >= 0;) {
-      if (taken < handle) {
-        held_.push_back(taken);
-      } else {
-        IpcReleaseIpcHandle(taken);
-      }
+    int lowest_free = IpcFindEmptyIpcHandle();
+    while (lowest_free >= 0 && lowest_free < handle) {
+      held_.push_back(lowest_free);
+      lowest_free = IpcFindEmptyIpcHandle();
     }
+    if (lowest_free >= 0) IpcReleaseIpcHandle(lowest_free);
   }
   LowerHandlesHeld(const LowerHandlesHeld&) = delete;
   ~LowerHandlesHeld() {

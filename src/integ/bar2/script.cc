@@ -4,6 +4,7 @@
 
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/script_runner.h"
 #include "lib/cmn/process/directories.h"

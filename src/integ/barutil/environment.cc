@@ -1,6 +1,7 @@
 #include "integ/barutil/environment.h"
 
-#include "integ/barutil/utility_trace.h"
+#include "integ/barutil/trace_levels.h"
+#include "integ/barutil/value_for_trace.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/cmn/text/numbers.h"
 #include "lib/xtra/variant/collections.h"

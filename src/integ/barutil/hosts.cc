@@ -1,6 +1,7 @@
 #include "integ/barutil/hosts.h"
 
-#include "integ/barutil/utility_trace.h"
+#include "integ/barutil/trace_levels.h"
+#include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/process/host_info.h"
 #include "lib/cmn/process/identity.h"

@@ -1,3 +1,4 @@
+// The names of the cell server and of this host, as the integrations use them.
 #pragma once
 
 namespace zr4 {

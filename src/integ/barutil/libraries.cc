@@ -2,8 +2,9 @@
 
 #include <dlfcn.h>
 
-#include "integ/barutil/utility_trace.h"
+#include "integ/barutil/trace_levels.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
 

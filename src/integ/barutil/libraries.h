@@ -1,3 +1,4 @@
+// Loading a shared library, with a failure in the error record.
 #pragma once
 
 namespace zr4 {

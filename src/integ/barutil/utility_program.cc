@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
-#include "integ/barutil/utility_trace.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/diag/trace.h"
+#include "lib/cmn/os/environment.h"
+#include "lib/cmn/text/c_text.h"
+#include "lib/xtra/variant/secrets.h"
 
 namespace zr4 {
 namespace {

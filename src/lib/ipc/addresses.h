@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 
 #include <array>
-#include <cstdint>
 
 #include "lib/cmn/base/fixed_text.h"
 

@@ -41,7 +41,9 @@ void CloseSocket(int handle, IpcEntry& entry, Where caller = {}) {
 
 int ShutDown(int socket, int sides, Where caller = {}) {
   if (sides == kIpcShutNothing) return 0;
-  const int how = sides == kIpcShutWrite ? SHUT_WR : sides == kIpcShutRead ? SHUT_RD : SHUT_RDWR;
+  int how = SHUT_RDWR;
+  if (sides == kIpcShutWrite) how = SHUT_WR;
+  if (sides == kIpcShutRead) how = SHUT_RD;
   DbgTrace(dbg::kIpcDetail, "[%s] shutdown(%d, %d)", caller.function, socket, how);
   if (shutdown(socket, how) == 0) return 0;
   return ErhFail(err::kIpcShutdown, errno, ErhLevel::kWarning, caller);

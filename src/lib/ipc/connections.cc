@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/event_wait.h"
 #include "lib/ipc/instance.h"
@@ -116,7 +117,7 @@ int IpcNewSocket(Where caller) {
 }
 
 int IpcConnectToProcess(const char* host, int port, int tag) {
-  if (host == nullptr) host = "";
+  host = OrEmpty(host);
   DbgTrace(dbg::kIpcCalls, "%s(%s, %d, %d)", __func__, host, port, tag);
   ErhSetErrorInfo(host);
   const int handle = IpcFindEmptyIpcHandle();
@@ -124,10 +125,7 @@ int IpcConnectToProcess(const char* host, int port, int tag) {
   Deferred release([handle] { IpcReleaseIpcHandle(handle); });
 
   const hostent* peer = ResolvePeer(host);
-  if (peer == nullptr) {
-    ErhPromoteErrorM(err::kIpcUnknownHost);
-    return -1;
-  }
+  if (peer == nullptr) return ErhFailAs(err::kIpcUnknownHost);
   if (ConnectToAny(handle, host, IpcAddressList(*peer), port) < 0) return -1;
   release.Dismiss();
 

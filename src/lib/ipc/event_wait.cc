@@ -72,11 +72,9 @@ int AcceptAndIntroduce(const IpcInstance& instance) {
 }  // namespace
 
 int IpcSelectM(std::span<pollfd> descriptors, seconds timeout, Where caller) {
-  DbgMessageM(caller, dbg::kIpcSelect);
-  DbgPlain(dbg::kIpcSelect, "%s: select", caller.function);
+  DbgTraceAt(caller, dbg::kIpcSelect, "%s: select", caller.function);
   const int ready = PollThroughSignals(descriptors, timeout);
-  DbgMessageM(caller, dbg::kIpcSelect);
-  DbgPlain(dbg::kIpcSelect, "%s: select returned %d", caller.function, ready);
+  DbgTraceAt(caller, dbg::kIpcSelect, "%s: select returned %d", caller.function, ready);
   return ready;
 }
 

@@ -7,6 +7,7 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/host_info.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/instance.h"
 #include "lib/ipc/resolver.h"
@@ -100,7 +101,7 @@ HostName ReverseLookup(const IpcEntry& entry, Where caller = {}) {
 }  // namespace
 
 int IpcIPIsLocal(const char* host) {
-  if (host == nullptr) host = "";
+  host = OrEmpty(host);
   DbgTrace(dbg::kIpcLocality, "[%s][Entering] IP=\"%s\"", __func__, host);
   const auto addresses = AddressesOf(host);
   if (!addresses) return -1;

@@ -12,8 +12,9 @@ namespace {
 
 int OpenPipe(IpcPipes::Ends& ends, ErrorCode failure, Where caller = {}) {
   int descriptors[2];
-  if (pipe2(descriptors, O_CLOEXEC) != 0)
+  if (pipe2(descriptors, O_CLOEXEC) != 0) {
     return ErhFail(failure, errno, ErhLevel::kCritical, caller);
+  }
   ends = {Descriptor(descriptors[0]), Descriptor(descriptors[1])};
   return 0;
 }

@@ -1,11 +1,10 @@
 #include "lib/ipc/port_range.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/numbers.h"
 #include "lib/cmn/text/scanning.h"
 #include "lib/cmn/text/trimming.h"
 #include "lib/ipc/trace_levels.h"
@@ -24,10 +23,10 @@ void TraceUnreadable(const char* text) {
 }
 
 /// Sets the ports only when both can be read. `context` is what a complaint quotes.
-bool ReadRange(const char* text, const char* context, int& first, int& last) {
+bool ReadRange(std::string_view text, const char* context, int& first, int& last) {
   int from = 0;
   int to = 0;
-  if (std::sscanf(text, "%d-%d", &from, &to) != 2) {
+  if (!ScanNumber(text, from) || !TakeChar(text, '-') || !ScanNumber(text, to)) {
     TraceUnreadable(context);
     return false;
   }

@@ -9,6 +9,7 @@
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/text/ascii.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/cmn/text/scanning.h"
 #include "lib/ipc/addresses.h"
@@ -63,7 +64,7 @@ bool IpcGetHostFromEnv(const char* name) {
 }
 
 const hostent* IpcGetHostByName(const char* name, int /*retries*/) {
-  if (name == nullptr) name = "";
+  name = OrEmpty(name);
   int attempts = kDefaultAttempts;
   EnvReadInt("ZR4_DNSTIMEOUT", attempts);
   attempts = std::max(attempts, 1);

@@ -1,3 +1,4 @@
+// What the transport does about signals: interrupted calls, SIGPIPE and SIGINT.
 #pragma once
 
 #include <csignal>

@@ -13,8 +13,9 @@ template <typename Number>
 void Swap(void* start, std::size_t offset, std::size_t count) {
   if constexpr (std::endian::native == std::endian::big) return;
   std::byte* number = static_cast<std::byte*>(start) + offset;
-  for (; count > 0; --count, number += sizeof(Number))
+  for (; count > 0; --count, number += sizeof(Number)) {
     std::reverse(number, number + sizeof(Number));
+  }
 }
 constexpr auto& SwapWords = Swap<std::uint32_t>;
 constexpr auto& SwapHalves = Swap<std::uint16_t>;

@@ -5,7 +5,6 @@
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/reconnection.h"
 #include "da/dacmn/relay/relay_exit.h"
-#include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/relay/relay_trace.h"
 #include "da/dacmn/shm_layout.h"
 #include "lib/cmn/text/str_msg_build.h"

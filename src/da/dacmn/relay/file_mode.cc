@@ -6,7 +6,7 @@
 #include "da/dacmn/relay/relay_loop.h"
 #include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/relay/stream_file.h"
-#include "da/dacmn/trace_levels.h"
+#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/str_msg_parse.h"
 
 namespace zr4 {

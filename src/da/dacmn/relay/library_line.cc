@@ -36,7 +36,11 @@ void LibraryLine::ReleaseSegment() {
   IpcFlushAsyncHandle(pipe_, kIpcWaitForever);
   async_ = false;
   abortState_ = Notice::kNone;
-  (std::exchange(owns_segment_, false) ? IpcFreeShmem : IpcDetachShmem)(pipe_);
+  if (std::exchange(owns_segment_, false)) {
+    IpcFreeShmem(pipe_);
+  } else {
+    IpcDetachShmem(pipe_);
+  }
   ErhClearErrorM();
 }
 

@@ -91,7 +91,8 @@ bool NotStarted(const RelayKind& kind, MessageId message, const char* reason) {
 }
 
 bool CreateRelay(const RelayKind& kind, const RelayRuntime& runtime) {
-  const int pipe = Dacmn().maIpcHandle = IpcOpenPipes();
+  const int pipe = IpcOpenPipes();
+  Dacmn().maIpcHandle = pipe;
   if (pipe < 0) return NotStarted(kind, msg::kRelayPipesFailed, ErhErrnoToText());
   if (&kind == &kBackupRelay) DbgTrace(dbg::kDetail, "%s: maIpcHandle=%d", kind.creator, pipe);
 

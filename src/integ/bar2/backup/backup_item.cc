@@ -9,6 +9,7 @@
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/codec_setup.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 
 namespace zr4 {

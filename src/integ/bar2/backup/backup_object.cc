@@ -14,6 +14,7 @@
 #include "integ/bar2/object/object_reports.h"
 #include "integ/bar2/object/object_stream.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/barutil/environment.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/clock.h"

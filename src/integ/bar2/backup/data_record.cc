@@ -4,8 +4,8 @@
 
 #include "da/dacmn/backup_buffers.h"
 #include "da/dacmn/record_writers.h"
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "platform/codecs.h"
 
 namespace zr4 {

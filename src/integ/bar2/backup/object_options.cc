@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/naming.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/paths.h"
 #include "lib/cmn/text/str_msg_build.h"
@@ -55,12 +55,13 @@ bool MakeBackupRequest(StrMsg& request, const BarContext& context, const BarObje
   const bool filtered = !View(options.deviceFilter).empty();
 
   // The four numbers are the same in every request; only the session manager knows their meaning.
-  const bool made = StrMsgMakeL(request, MSG_BAROPT, context.appName, object.objectName, 3, 0, 1, 0,
-                                View(options.resType), options_text, object.backupType,
-                                Formatted("-host %s", cmnHostname)) == 0 &&
-                    (!balanced || StrMsgAppendL(request, "-balancing 1") == 0) &&
-                    (!filtered || StrMsgAppendL(request, Formatted("-devicefilter %s",
-                                                                   options.deviceFilter)) == 0);
+  bool made = StrMsgMakeL(request, MSG_BAROPT, context.appName, object.objectName, 3, 0, 1, 0,
+                          View(options.resType), options_text, object.backupType,
+                          Formatted("-host %s", cmnHostname)) == 0;
+  if (made && balanced) made = StrMsgAppendL(request, "-balancing 1") == 0;
+  if (made && filtered) {
+    made = StrMsgAppendL(request, Formatted("-devicefilter %s", options.deviceFilter)) == 0;
+  }
   if (!made) {
     DbgTrace(dbg::kIntegration, "[%s] StrMsgAppend failed:%s\n%s", __func__, ErhErrnoToText(),
              options_text);

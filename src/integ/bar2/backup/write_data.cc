@@ -11,6 +11,7 @@
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/zr4df/records.h"
 

@@ -1,5 +1,7 @@
 #include "integ/bar2/context/api_call.h"
 
+#include "integ/bar2/trace_levels.h"
+
 namespace zr4 {
 
 ApiCall::ApiCall(BarContext* context, Where where)
@@ -8,18 +10,16 @@ ApiCall::ApiCall(BarContext* context, Where where)
     context_->result = bar::kOk;
     return;
   }
-  DbgMessageM(where_, dbg::kIntegration);
-  DbgPlain(dbg::kIntegration, "[%s] Uninitialized BAR2 library context", where_.function);
+  DbgTraceAt(where_, dbg::kIntegration, "[%s] Uninitialized BAR2 library context", where_.function);
   result_ = bar::kNoContext;
 }
 
 bool ApiCall::InMode(BarMode mode) {
   if (!HasContext()) return false;
   if (context_->mode == mode) return true;
-  DbgMessageM(where_, dbg::kIntegration);
-  DbgPlain(dbg::kIntegration,
-           "[%s] Invalid function call sequence.(current mode: %d, should be: %d)", where_.function,
-           context_->mode, mode);
+  DbgTraceAt(where_, dbg::kIntegration,
+             "[%s] Invalid function call sequence.(current mode: %d, should be: %d)",
+             where_.function, context_->mode, mode);
   Finish(bar::kOutOfOrder);
   return false;
 }
@@ -27,10 +27,9 @@ bool ApiCall::InMode(BarMode mode) {
 bool ApiCall::InMode(BarMode mode, BarMode other) {
   if (!HasContext()) return false;
   if (context_->mode == mode || context_->mode == other) return true;
-  DbgMessageM(where_, dbg::kIntegration);
-  DbgPlain(dbg::kIntegration,
-           "[%s] Invalid function call sequence.(current mode: %d, should be: %d or %d)",
-           where_.function, context_->mode, mode, other);
+  DbgTraceAt(where_, dbg::kIntegration,
+             "[%s] Invalid function call sequence.(current mode: %d, should be: %d or %d)",
+             where_.function, context_->mode, mode, other);
   Finish(bar::kOutOfOrder);
   return false;
 }

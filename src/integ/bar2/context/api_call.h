@@ -7,12 +7,6 @@
 
 namespace zr4 {
 
-namespace dbg {
-/// A failure whose report may find no session to go to is traced at kUnexpected instead, so that
-/// its cause reaches "debug.log": within a database server nobody reads standard output.
-inline constexpr int kIntegration = 30;
-}  // namespace dbg
-
 /// The opening and the close that the calls of the integration API share: it brackets the call in
 /// the trace, finds the context, checks the call order and the arguments, and records the outcome.
 ///

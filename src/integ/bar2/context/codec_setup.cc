@@ -3,6 +3,7 @@
 #include "da/dacmn/key_requests.h"
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/env_readers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "integ/bar2/bar_messages.h"
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/barutil/hosts.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/environment.h"

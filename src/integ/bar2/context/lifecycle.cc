@@ -15,6 +15,7 @@
 #include "integ/bar2/session/connection.h"
 #include "integ/bar2/session/exchange.h"
 #include "integ/bar2/session/report_routing.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/process/identity.h"
@@ -24,11 +25,12 @@
 namespace zr4 {
 namespace {
 
-constexpr const char* kInit = "ZR4_Init";
-constexpr const char* kExit = "ZR4_Exit";
+constexpr const char* kInitTraceName = "ZR4_Init";
+constexpr const char* kExitTraceName = "ZR4_Exit";
 
 /// CmnInit's word for a start without the user's catalogue.
 constexpr int kStartedInEnglish = 1;
+/// The abort code of a session that ZR4_Exit finds still connected.
 constexpr int kAbortLeftOpen = 8003;
 
 void InstallHooks() { ErhSetHooks(BAR2ReportHook, BAR2ConsoleHook); }
@@ -55,13 +57,13 @@ void StartRuntime(const BarContext& context) {
       CmnInit(program.c_str(), context.reportAppName.c_str(), session.dbgSession.c_str(),
               session.dbgRanges.c_str(), session.dbgSelect.c_str(), report_level);
   if (started == kStartedInEnglish) {
-    ErhFullReportM(kInit, ErhLevel::kMinor,
+    ErhFullReportM(kInitTraceName, ErhLevel::kMinor,
                    "\tCannot open message catalog => switching to LAN=C.\n");
   } else if (started < 0) {
     const OwnedText failure = ErhFormatCmnInitFailure();
-    DbgTrace(dbg::kUnexpected, "[%s] CmnInit failed. Result: %d Error: %s. %s", kInit, started,
-             ErhErrnoToText(), failure);
-    ErhFullReportM(kInit, ErhLevel::kMajor, failure.get());
+    DbgTrace(dbg::kUnexpected, "[%s] CmnInit failed. Result: %d Error: %s. %s", kInitTraceName,
+             started, ErhErrnoToText(), failure);
+    ErhFullReportM(kInitTraceName, ErhLevel::kMajor, failure.get());
     if (ErhErrno() != 0) ErhClearErrorM();
   }
 }
@@ -72,8 +74,8 @@ int LearnRights(BarContext& context) {
     return bar::kFailed;
   }
   if (context.acl != 0) return bar::kOk;
-  DbgTrace(dbg::kUnexpected, "[%s] User %s.%s does not exist in ZR4. Error: %s", kInit, cmnEun,
-           cmnEgn, ErhErrnoToText());
+  DbgTrace(dbg::kUnexpected, "[%s] User %s.%s does not exist in ZR4. Error: %s", kInitTraceName,
+           cmnEun, cmnEgn, ErhErrnoToText());
   ErhTell(ErhLevel::kCritical, msg::kUserUnknownToCell, cmnEun, cmnEgn, cmnHostname);
   return bar::kNoRight;
 }
@@ -83,7 +85,7 @@ int StartServices(BarContext& context) {
       .runtime = !CmnIsInitialized(), .ipc = !IpcIsInitialized(), .client = !CsaIsInitialized()};
   StartRuntime(context);
   if (const int started = IpcInit(); started < 0) {
-    DbgTrace(dbg::kUnexpected, "[%s] IpcInit failed. Result: %d Error: %s", kInit, started,
+    DbgTrace(dbg::kUnexpected, "[%s] IpcInit failed. Result: %d Error: %s", kInitTraceName, started,
              ErhErrnoToText());
     return bar::kFailed;
   }
@@ -97,21 +99,22 @@ int StartServices(BarContext& context) {
 
 void CloseConnections(BarContext& context) {
   if (HasManager(context)) {
-    DbgTrace(dbg::kUnexpected, "[%s] INTERNAL ERROR: SM handle [%d] still open.\n", kExit,
+    DbgTrace(dbg::kUnexpected, "[%s] INTERNAL ERROR: SM handle [%d] still open.\n", kExitTraceName,
              context.smHandle);
     // Leaving is no occasion to wait for a session manager that has gone.
     DaSetReconnectPort(0);
     ZR4_Abort(&context, kAbortLeftOpen);
   }
   if (context.dbsmHandle != kIpcNoHandle) {
-    DbgTrace(dbg::kIntegration, "[%s] Disconnecting DBSM.", kExit);
+    DbgTrace(dbg::kIntegration, "[%s] Disconnecting DBSM.", kExitTraceName);
     IpcShutdownAndCloseConnection(context.dbsmHandle);
   }
 }
 
 void Release(BarContext& context) {
   const bool keep_others = (ZR4_Global.callerFlags & caller_flag::kKeepServices) != 0;
-  const BarStarted ends = keep_others ? context.started : BarStarted{true, true, true};
+  constexpr BarStarted kEveryService = {.runtime = true, .ipc = true, .client = true};
+  const BarStarted ends = keep_others ? context.started : kEveryService;
 
   EndRunningCodecs(context);
   // The data path outlives the context, and must keep neither its handle nor its buffer.

@@ -4,9 +4,10 @@
 
 #include "da/dacmn/dacmn_context.h"
 #include "integ/bar2/bar_messages.h"
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/context/results.h"
 #include "integ/bar2/session/exchange.h"
 #include "integ/bar2/session/session_trace.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/text/str_msg_parse.h"
@@ -49,7 +50,7 @@ bool IsThisHost(const HostName& host) {
 int NegotiateObject(BarContext& context, const StrMsg& request, const SessionCalls& session,
                     ParsedOpts& options) {
   StrMsg reply;
-  while (true) {
+  for (;;) {
     if (const int sent = ZR4_SendMessage(&context, request); sent < 0) return sent;
     ErhClearErrorM();
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/clock.h"
 

@@ -1,8 +1,9 @@
 #include "integ/bar2/object/object_stream.h"
 
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/codec_setup.h"
 #include "integ/bar2/context/global_settings.h"
+#include "integ/bar2/context/results.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
@@ -36,8 +37,7 @@ void TracePathFailure(const char* call, const DaPathParams& params, Where where)
   if (!DbgWants(kLevel)) return;
 
   const RelayRuntime& relay = params.relay;
-  DbgMessageM(where, kLevel);
-  DbgPlain(kLevel, "[%s] %s failed. Error: %s", where.function, call, ErhErrnoToText());
+  DbgTraceAt(where, kLevel, "[%s] %s failed. Error: %s", where.function, call, ErhErrnoToText());
   DbgPlain(kLevel, "\tappName: %s, dbgRanges: %s, dbgSession: %s, dbgSelect: %s, reportLevel: %d",
            relay.appName, relay.dbgRanges, relay.dbgSession, relay.dbgSelect, relay.reportLevel);
   DbgPlain(kLevel, "\tsmEnabled: %d, smHandle: %d, smReportBuffer: %zu bytes", params.smEnabled,
@@ -57,8 +57,8 @@ int StartOfferedCodecs(BarContext& context, bool encode, bool compress) {
   BarCodecs& codecs = context.sessionOpts.codecs;
 
   codecs.encode = encode && offered.encoding;
-  if (const int result = codecs.encode ? ZR4_InitEncoding(&context) : bar::kOk; result < 0) {
-    return result;
+  if (codecs.encode) {
+    if (const int result = ZR4_InitEncoding(&context); result < 0) return result;
   }
   codecs.compress = compress && offered.compression;
   return codecs.compress ? ZR4_InitCompression(&context) : bar::kOk;

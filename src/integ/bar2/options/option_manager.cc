@@ -4,8 +4,8 @@
 
 #include "da/dacmn/dacmn_context.h"
 #include "integ/bar2/bar_messages.h"
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/global_settings.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/cli/keywords.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/environment.h"
@@ -14,13 +14,9 @@
 
 namespace zr4 {
 
-namespace dbg {
-constexpr int kOptionWords = 101;
-}  // namespace dbg
-
 namespace {
 
-constexpr const char* kParser = "OptParseOpts";
+constexpr const char* kTraceName = "OptParseOpts";
 constexpr std::size_t kUsualWords = 20;
 constexpr std::size_t kMirrorWords = 5;
 
@@ -121,7 +117,7 @@ class Words {
   void TakeValue(const char* name, Field& field) {
     if (!HasValues(1)) return;
     Store(Take(), field);
-    DbgPlain(dbg::kOptionWords, "[%s] %s: %s", kParser, name, shown_);
+    DbgPlain(dbg::kOptionWords, "[%s] %s: %s", kTraceName, name, shown_);
   }
 
  private:
@@ -147,14 +143,14 @@ class Words {
 
 void SetFlag(const char* name, bool& flag, bool on) {
   flag = on;
-  DbgPlain(dbg::kOptionWords, "[%s] %s: %d", kParser, name, flag);
+  DbgPlain(dbg::kOptionWords, "[%s] %s: %d", kTraceName, name, flag);
 }
 
 void TakeEncoding(Words& words, bool on, ParsedOpts& options) {
   const bool named = words.HasValues(1);
   options.encrypt = named ? GetEncryptOption(words.Take()) : 0;
   options.encode = on && !named;
-  DbgPlain(dbg::kOptionWords, "[%s] encrypt:%d encode:%d", kParser, options.encrypt,
+  DbgPlain(dbg::kOptionWords, "[%s] encrypt:%d encode:%d", kTraceName, options.encrypt,
            options.encode);
 }
 
@@ -163,7 +159,7 @@ void TakeAgentAddress(Words& words, ParsedOpts& options) {
   // The one value that may start with a dash: nothing else selects the file mode.
   if (options.maHost.empty() && words.NextIs("-1")) {
     options.maPort = NumberOr(words.Take());
-    DbgPlain(dbg::kOptionWords, "[%s] maPort: %d", kParser, options.maPort);
+    DbgPlain(dbg::kOptionWords, "[%s] maPort: %d", kTraceName, options.maPort);
   } else {
     words.TakeValue("maPort", options.maPort);
   }
@@ -176,20 +172,20 @@ void TakeReconnectAddress(Words& words) {
   }
   DaSetReconnectHost(words.Take());
   DaSetReconnectPort(NumberOr(words.Take()));
-  DbgPlain(dbg::kOptionWords, "[%s] smReconnectHost: %s; port: %d", kParser, DaGetReconnectHost(),
-           DaGetReconnectPort());
+  DbgPlain(dbg::kOptionWords, "[%s] smReconnectHost: %s; port: %d", kTraceName,
+           DaGetReconnectHost(), DaGetReconnectPort());
 }
 
 void TakeMirror(Words& words, CmnVec& mirror) {
   if (words.size() < kMirrorWords) return;
   for (std::size_t count = 0; count < kMirrorWords; ++count) {
     IVecAddStr(mirror, words.Take());
-    DbgPlain(dbg::kOptionWords, "[%s] mirror: %s", kParser, words.shown());
+    DbgPlain(dbg::kOptionWords, "[%s] mirror: %s", kTraceName, words.shown());
   }
 }
 
 void SkipValues(Words& words) {
-  DbgPlain(dbg::kOptionWords, "[%s] Skipping OPT_READ", kParser);
+  DbgPlain(dbg::kOptionWords, "[%s] Skipping OPT_READ", kTraceName);
   while (words.HasValues(1)) words.Take();
 }
 

@@ -4,11 +4,11 @@
 
 #include "cs/csa/client.h"
 #include "cs/csa/csa_error_codes.h"
-#include "cs/csa/request_forms.h"
 #include "cs/csa/sessions.h"
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/connection.h"
+#include "integ/barutil/trace_levels.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/ipc/connections.h"
@@ -19,9 +19,10 @@
 namespace zr4 {
 namespace {
 
+/// The code of an interruption is replaced at once, and so shows only in the trace.
 int FailAsCommunication(Where where = {}) {
   if (ErhErrno() == err::kIpcInterrupted) ErhPromoteErrorM(err::kSessionInterrupted, where);
-  return CsaFailAs(err::kCommunication, where);
+  return ErhFailAs(err::kCommunication, where);
 }
 
 void ReportReadFailure(const QueryState& query) {

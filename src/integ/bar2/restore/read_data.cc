@@ -7,6 +7,7 @@
 #include "da/dacmn/restore_buffers.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/restore/record_cursor.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/zr4df/records.h"
 
 namespace zr4 {

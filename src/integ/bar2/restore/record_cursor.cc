@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "da/dacmn/restore_buffers.h"
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/zr4df/admission.h"
 #include "platform/codecs.h"

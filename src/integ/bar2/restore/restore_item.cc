@@ -7,6 +7,7 @@
 #include "integ/bar2/context/codec_setup.h"
 #include "integ/bar2/restore/item_key.h"
 #include "integ/bar2/restore/record_cursor.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/charset/utf16.h"
 #include "lib/zr4df/admission.h"
 

@@ -8,6 +8,7 @@
 #include "integ/bar2/object/object_stream.h"
 #include "integ/bar2/restore/restore_session.h"
 #include "integ/bar2/session/connection.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/barutil/path_names.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/environment.h"

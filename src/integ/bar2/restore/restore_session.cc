@@ -5,6 +5,7 @@
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/object/negotiation.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"

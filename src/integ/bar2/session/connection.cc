@@ -7,6 +7,7 @@
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/global_settings.h"
 #include "integ/bar2/session/session_trace.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/clock.h"
@@ -35,7 +36,8 @@ StrMsg SessionOptions(const BarContext& context, SessionType type, const BarSess
     if (params.splitMirror) StrMsgAppendL(options, "-quillet");
     if (params.noAutoDeviceSelection) StrMsgAppendL(options, "-no_auto_device_selection");
     for (std::size_t index = 0; index < params.devices.size(); ++index) {
-      if (index % 2 == 0) StrMsgAppendL(options, "-changedevice");
+      const bool starts_pair = index % 2 == 0;
+      if (starts_pair) StrMsgAppendL(options, "-changedevice");
       StrMsgAppendL(options, params.devices[index]);
     }
   }

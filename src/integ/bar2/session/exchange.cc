@@ -8,10 +8,11 @@
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/reconnection.h"
 #include "integ/bar2/bar_messages.h"
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/global_settings.h"
+#include "integ/bar2/context/results.h"
 #include "integ/bar2/session/connection.h"
 #include "integ/bar2/session/session_trace.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/clock.h"
@@ -25,10 +26,11 @@ namespace {
 
 using std::chrono::seconds;
 
-constexpr const char* kReceive = "ZR4_ReceiveMessageEx";
+constexpr const char* kTraceName = "ZR4_ReceiveMessageEx";
 
 constexpr int kSendAttempts = 11;
 constexpr seconds kSendPause{3};
+/// The catalogue has the reason for each abort code at this number plus the code.
 constexpr int kFirstAbortReason = 7500;
 constexpr std::int64_t kKiB = 1024;
 
@@ -69,7 +71,7 @@ bool AwaitMessage(BarContext& context, seconds limit) {
   for (seconds waited = slice; IpcWaitForIpcEventOnHandle(context.smHandle, slice) < 0;
        waited += slice) {
     if (IpcGetLastIpcEvent() != IPC_TIMEOUT_EVENT) {
-      DbgTrace(dbg::kIntegration, "[%s] IpcWaitForIpcEventOnHandle got error %d", kReceive,
+      DbgTrace(dbg::kIntegration, "[%s] IpcWaitForIpcEventOnHandle got error %d", kTraceName,
                IpcGetLastIpcEvent());
       break;
     }
@@ -81,7 +83,7 @@ bool AwaitMessage(BarContext& context, seconds limit) {
 }
 
 void TraceFailedReceive(const BarContext& context, const char* cause) {
-  DbgTrace(dbg::kUnexpected, "[%s] \"%s\" (smHandle: %d) Error: %s", kReceive, cause,
+  DbgTrace(dbg::kUnexpected, "[%s] \"%s\" (smHandle: %d) Error: %s", kTraceName, cause,
            context.smHandle, ErhErrnoToText());
 }
 
@@ -99,8 +101,8 @@ std::int64_t InKiB(std::int64_t bytes) { return (bytes + kKiB - 1) / kKiB; }
 CatalogEntryText AbortReason(int code) {
   CatalogEntryText reason;
   const bool in_range = code >= 0 && code <= std::numeric_limits<int>::max() - kFirstAbortReason;
-  return in_range && NlsReadText({kLiteralSet, kFirstAbortReason + code}, reason) ? reason
-                                                                                  : "Unknown";
+  if (in_range && NlsReadText({kLiteralSet, kFirstAbortReason + code}, reason)) return reason;
+  return "Unknown";
 }
 
 }  // namespace
@@ -201,9 +203,8 @@ void ZR4_OnAbortM(BarContext* context, StrMsg& message, Where where) {
   context = ContextOrOwn(context);
   if (context == nullptr) return;
   context->abortCode = NumberOr(StrParseNextL(message));
-  DbgMessageM(where, dbg::kUnexpected);
-  DbgPlain(dbg::kUnexpected, "[%s] BAR2 <-- MSG_ABORT (code %d) <-- SM (%d).", where.function,
-           context->abortCode, context->smHandle);
+  DbgTraceAt(where, dbg::kUnexpected, "[%s] BAR2 <-- MSG_ABORT (code %d) <-- SM (%d).",
+             where.function, context->abortCode, context->smHandle);
   ErhTell({ErhLevel::kMajor, where}, msg::kAbortedByManager, AbortReason(context->abortCode));
   ZR4_SendAbort(context, context->abortCode);
 }

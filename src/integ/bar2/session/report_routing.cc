@@ -7,9 +7,10 @@
 
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/reconnection.h"
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/context/results.h"
 #include "integ/bar2/session/connection.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/cat/packed_rendering.h"
 #include "lib/cmn/text/c_text.h"

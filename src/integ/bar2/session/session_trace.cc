@@ -1,7 +1,7 @@
 #include "integ/bar2/session/session_trace.h"
 
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/options/option_manager.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/trace_stream.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/str_msg_global.h"

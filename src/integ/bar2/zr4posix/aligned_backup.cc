@@ -11,6 +11,7 @@
 #include "integ/bar2/context/naming.h"
 #include "integ/bar2/query/item.h"
 #include "integ/bar2/session/exchange.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/bar2/zr4posix/file_io.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/os/file.h"
@@ -20,6 +21,8 @@ namespace zr4 {
 namespace {
 
 constexpr std::size_t kHeadSize = sizeof(DaDataRecord);
+/// The block size that puts no constraint on where the data lies.
+constexpr std::size_t kUnaligned = 1;
 
 /// Enough for one whole block, wherever the room begins.
 constexpr std::size_t SmallestRoom(std::size_t block) { return kHeadSize + 2 * block; }
@@ -84,8 +87,10 @@ int ZR4_BackupFileItemAl(BarContext* context, const char* path, ZR4_Item* item,
   const Descriptor file(ZR4_OpenFile(path, FileAccess::kRead, OpenMode::kExisting));
   if (!file) return call.Finish(ErhFail(err::kSystem, errno));
 
-  const std::size_t block = alignment == DataAlignment::kFileSystemBlock ? GetBlockSize(path) : 1;
-  return call.Finish(MoveFile(*call, file.get(), FitsStream(call->sessionOpts, block) ? block : 1));
+  std::size_t block =
+      alignment == DataAlignment::kFileSystemBlock ? GetBlockSize(path) : kUnaligned;
+  if (!FitsStream(call->sessionOpts, block)) block = kUnaligned;
+  return call.Finish(MoveFile(*call, file.get(), block));
 }
 
 std::size_t GetBlockSize(const char* path) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/os/file.h"
 
 namespace zr4 {

@@ -4,10 +4,10 @@
 
 #include "cs/csa/csa_error_codes.h"
 #include "cs/csa/sessions.h"
+#include "integ/barutil/trace_levels.h"
 #include "integ/barutil/xtra/query_error_codes.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/diag/error_header.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/str_msg_parse.h"
 
 namespace zr4 {

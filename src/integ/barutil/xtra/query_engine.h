@@ -15,10 +15,6 @@
 
 namespace zr4 {
 
-namespace dbg {
-inline constexpr int kQueries = 30;
-}
-
 enum class QueryPhase { kIdle = 0, kReceiving = 1, kUnpacking = 2 };
 
 enum class QueryStatus {

@@ -2,9 +2,9 @@
 
 #include "integ/barutil/configuration.h"
 #include "integ/barutil/environment.h"
+#include "integ/db2/common_nodb2/trace_levels.h"
 #include "integ/db2/common_nodb2/tracing.h"
 #include "lib/cmn/diag/error.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"

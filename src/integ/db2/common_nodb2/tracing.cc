@@ -3,8 +3,8 @@
 #include "integ/barutil/debug_options.h"
 #include "integ/barutil/environment.h"
 #include "integ/db2/common_nodb2/instance_config.h"
+#include "integ/db2/common_nodb2/trace_levels.h"
 #include "lib/cmn/cat/packed_rendering.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/diag/trace_stream.h"
 #include "lib/xtra/variant/collections.h"
 

@@ -5,10 +5,6 @@
 
 namespace zr4 {
 
-namespace dbg {
-inline constexpr int kDb2Helpers = 20;
-}
-
 /// The deliverable's name in the names of its trace files. It is "DB2LIB" unless the program sets
 /// another at its start.
 extern const char* AppProgname;

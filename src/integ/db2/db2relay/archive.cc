@@ -11,10 +11,10 @@
 #include "integ/barutil/environment.h"
 #include "integ/barutil/option_list.h"
 #include "integ/db2/db2relay/set_number.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "integ/db2/db2relay/user_exit_messages.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"
@@ -22,7 +22,7 @@
 namespace zr4 {
 namespace {
 
-constexpr const char* kBackupFile = "UE_BackupFile";
+constexpr const char* kTraceName = "UE_BackupFile";
 constexpr const char* kBarListsKey = "USEREXIT_BARLISTS";
 constexpr int kFullBackup = 0;
 constexpr int kItemFailed = -1;
@@ -56,14 +56,13 @@ bool MoveData(BarContext* context, int fd, const LogFile& log, const CmnFileStat
 
 ExitStatus BackUpItem(BarContext* context, const LogFile& log, const CmnFileStat& file) {
   if (file.type == FileType::kDirectory || file.type == FileType::kFifo) {
-    DbgTrace(dbg::kUserExit, "[%s] Unexpected type %d of file %s", kBackupFile, file.type,
-             log.path);
+    DbgTrace(dbg::kUserExit, "[%s] Unexpected type %d of file %s", kTraceName, file.type, log.path);
     return kExitFailure;
   }
   const Descriptor fd(ZR4_OpenFile(log.path, FileAccess::kRead, OpenMode::kExisting));
   if (!fd) {
     DbgTrace(dbg::kUserExit, "[%s] ZR4_OpenFile(logFullName=%s, 0, 0) failed. Error: %s",
-             kBackupFile, log.path, ErhSysErrnoToText(errno));
+             kTraceName, log.path, ErhSysErrnoToText(errno));
     return kExitFileError;
   }
 
@@ -90,8 +89,7 @@ int StartObject(BarContext* context, const LogFile& log, const char* bar_list) {
 ExitStatus BackUpObject(BarContext* context, const LogFile& log, const CmnFileStat& file,
                         const char* bar_list) {
   if (const int result = StartObject(context, log, bar_list); result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_StartObjectBackup failed with error %d", kBackupFile,
-             result);
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_StartObjectBackup failed with error %d", kTraceName, result);
     return kExitFailure;
   }
   ExitStatus status = BackUpItem(context, log, file);

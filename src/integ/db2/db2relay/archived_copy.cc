@@ -3,20 +3,20 @@
 #include <span>
 
 #include "integ/bar2/query/counted_queries.h"
-#include "lib/cmn/diag/trace.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "lib/cmn/text/paths.h"
 
 namespace zr4 {
 namespace {
 
-constexpr const char* kFind = "UE_FindRestoreData";
+constexpr const char* kTraceName = "UE_FindRestoreData";
 
 bool Describe(BarContext* context, const ZR4_Item& item, ArchivedCopy& copy) {
-  DbgTrace(dbg::kUserExit, "[%s] Processing item.name=%s", kFind, item.name);
+  DbgTrace(dbg::kUserExit, "[%s] Processing item.name=%s", kTraceName, item.name);
   ZR4_ObjectVersion found;
   if (const int result = ZR4_QueryGetObjectVersion(context, item.versionId, found); result < 0) {
     DbgTrace(dbg::kUserExit, "[%s] ZR4_QueryGetObjectAndVersion(%d) failed with error %d, %s",
-             kFind, item.versionId, result, ErhErrnoToText());
+             kTraceName, item.versionId, result, ErhErrnoToText());
     return false;
   }
   const ZR4_Version& version = found.version;
@@ -32,13 +32,13 @@ bool ChooseLatest(BarContext* context, std::span<const ZR4_Item> items, Archived
     ArchivedCopy copy;
     if (!Describe(context, item, copy)) return false;
     if (copy.sessionId.view() > latest.sessionId.view()) {
-      DbgTrace(dbg::kUserExit, "[%s] Session %s is later than the current latest %s", kFind,
+      DbgTrace(dbg::kUserExit, "[%s] Session %s is later than the current latest %s", kTraceName,
                copy.sessionId, latest.sessionId);
       latest = copy;
     } else {
       DbgTrace(dbg::kUserExit,
-               "[%s] Skipping session %s, because it's not later than the current latest %s", kFind,
-               copy.sessionId, latest.sessionId);
+               "[%s] Skipping session %s, because it's not later than the current latest %s",
+               kTraceName, copy.sessionId, latest.sessionId);
     }
   }
   // Copies that name no session cannot be had, which is not the same as there being none.
@@ -49,14 +49,14 @@ bool ChooseBySession(BarContext* context, std::span<const ZR4_Item> items, Archi
   for (const ZR4_Item& item : items) {
     ArchivedCopy copy;
     if (!Describe(context, item, copy)) return false;
-    DbgTrace(dbg::kUserExit, "[%s] Comparing OV.version.sessionID=%s and sessionID=%s", kFind,
+    DbgTrace(dbg::kUserExit, "[%s] Comparing OV.version.sessionID=%s and sessionID=%s", kTraceName,
              copy.sessionId, wanted.sessionId);
     if (copy.sessionId.view() != wanted.sessionId.view()) continue;
-    DbgTrace(dbg::kUserExit, "[%s] Match! object name = %s", kFind, copy.objectName);
+    DbgTrace(dbg::kUserExit, "[%s] Match! object name = %s", kTraceName, copy.objectName);
     wanted = copy;
     return true;
   }
-  DbgTrace(dbg::kUserExit, "[%s] Target sessionID %s not found", kFind, wanted.sessionId);
+  DbgTrace(dbg::kUserExit, "[%s] Target sessionID %s not found", kTraceName, wanted.sessionId);
   return false;
 }
 
@@ -73,12 +73,12 @@ ExitStatus Search(BarContext* context, const LogFile& log, const char* host, Arc
   const int result = ZR4_QueryPatternSearch(context, leaf, host, directory, 0, 0, 0, count, items);
   if (result < 0) {
     DbgTrace(dbg::kUserExit, "[%s] ZR4_QueryPatternSearch(%s, %s, %s) failed with error %d, %s",
-             kFind, leaf, host, directory, result, ErhErrnoToText());
+             kTraceName, leaf, host, directory, result, ErhErrnoToText());
     return kExitFailure;
   }
   if (items.empty()) {
     DbgTrace(dbg::kUserExit,
-             "[%s] No backups found for file %s, item.name %s in part. object name %s", kFind,
+             "[%s] No backups found for file %s, item.name %s in part. object name %s", kTraceName,
              log.path, leaf, directory);
     copy = {};
     return kExitSuccess;
@@ -87,7 +87,7 @@ ExitStatus Search(BarContext* context, const LogFile& log, const char* host, Arc
   const auto choose = copy.sessionId.empty() ? ChooseLatest : ChooseBySession;
   if (!choose(context, items, copy)) return kExitFailure;
   DbgTrace(dbg::kUserExit, "[%s] Restoring file %s from object %s session %s, item.name = %s",
-           kFind, log.path, copy.objectName, copy.sessionId, copy.itemName);
+           kTraceName, log.path, copy.objectName, copy.sessionId, copy.itemName);
   return kExitSuccess;
 }
 

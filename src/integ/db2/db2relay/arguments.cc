@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "integ/db2/db2relay/outcome.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "lib/cmn/cli/keywords.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/tables/version.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/console.h"

@@ -5,6 +5,7 @@
 #include "integ/db2/common_nodb2/file_names.h"
 #include "lib/cmn/text/numbers.h"
 #include "lib/cmn/text/paths.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
@@ -30,9 +31,7 @@ std::optional<int> SetNumberIn(const char* mount_point, const LogFile& log) {
   if (!ScanLiteral(rest, Formatted("%s:%s:", log.instance, log.database))) return std::nullopt;
 
   // An image has its time stamp before the number, where a log has 0.
-  const std::size_t colon = rest.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  rest.remove_prefix(colon + 1);
+  TakeThrough(rest, ":");
 
   int number = 0;
   return ScanNumber(rest, number) ? std::optional(number) : std::nullopt;

@@ -10,9 +10,9 @@
 #include "integ/db2/db2relay/archive.h"
 #include "integ/db2/db2relay/arguments.h"
 #include "integ/db2/db2relay/retrieve.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "integ/db2/db2relay/virtual_server.h"
 #include "lib/cmn/base/scoped.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/process/identity.h"
@@ -53,8 +53,8 @@ bool FetchConfig(const char* instance, CmnVar& config) {
 
 /// A path that is incomplete or cut names no file, and that would count as archived.
 bool NamesALog(const UE_Opts& options, const LogFile& log) {
-  if (StrLen(options.DB.get()) == 0 || StrLen(options.LP.get()) == 0 ||
-      StrLen(options.LN.get()) == 0) {
+  if (View(options.DB.get()).empty() || View(options.LP.get()).empty() ||
+      View(options.LN.get()).empty()) {
     Db2Log("The database (-DB), the log path (-LP) and the log name (-LN) must all be given");
     return false;
   }

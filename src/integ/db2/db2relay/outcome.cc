@@ -1,8 +1,8 @@
 #include "integ/db2/db2relay/outcome.h"
 
+#include "integ/db2/db2relay/trace_levels.h"
 #include "lib/cmn/diag/debug_log.h"
 #include "lib/cmn/diag/report.h"
-#include "lib/cmn/diag/trace.h"
 
 namespace zr4 {
 namespace {
@@ -37,8 +37,7 @@ void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageI
 void AppendToDb2Log(std::string_view text, Where where) {
   const Text line = OnOneLine(text);
   DbgLogFull(where, CmnGetProgname(), getpid(), 0, kDb2Log, "%s", line);
-  DbgMessageM(where, dbg::kUserExit);
-  DbgPlain(dbg::kUserExit, "%s", line);
+  DbgTraceAt(where, dbg::kUserExit, "%s", line);
 }
 
 }  // namespace zr4

@@ -15,10 +15,6 @@ enum ExitStatus : int {
   kExitFileError = 28,  ///< The log file could not be examined, opened or made to last.
 };
 
-namespace dbg {
-inline constexpr int kUserExit = 20;
-}
-
 /// Reports one of two messages to the open session, as the status says.
 void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageId failed,
                    Where where = {});

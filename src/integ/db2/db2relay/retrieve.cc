@@ -12,8 +12,8 @@
 #include "integ/bar2/zr4posix/file_item.h"
 #include "integ/db2/db2relay/archived_copy.h"
 #include "integ/db2/db2relay/staged_file.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "integ/db2/db2relay/user_exit_messages.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"
@@ -21,7 +21,7 @@
 namespace zr4 {
 namespace {
 
-constexpr const char* kRestoreFile = "UE_RestoreFile";
+constexpr const char* kTraceName = "UE_RestoreFile";
 constexpr const char* kDefaultBarList = "Archived Log Restore";
 
 const char* GivenOr(const char* text, const char* fallback) {
@@ -31,25 +31,25 @@ const char* GivenOr(const char* text, const char* fallback) {
 /// DB2 can do without these. The owner comes last: that change clears the set-id bits.
 void RestoreAttributes(int fd, const char* path, const ZR4_Item& item) {
   if (fchmod(fd, item.permissions) != 0) {
-    Db2Log("[%s] chmod(%s, %o) failed. Error: [%d] %s", kRestoreFile, path, item.permissions,
+    Db2Log("[%s] chmod(%s, %o) failed. Error: [%d] %s", kTraceName, path, item.permissions,
            int{errno}, std::strerror(errno));
   }
   const timespec times[] = {{.tv_sec = item.modificationTime}, {.tv_sec = item.modificationTime}};
   if (futimens(fd, times) != 0) {
-    Db2Log("[%s] utime(%s, %p) failed. Error: [%d] %s", kRestoreFile, path, &times, int{errno},
+    Db2Log("[%s] utime(%s, %p) failed. Error: [%d] %s", kTraceName, path, &times, int{errno},
            std::strerror(errno));
   }
   if (fchown(fd, item.owner, item.group) != 0) {
-    Db2Log("[%s] chown(%s, %d, %d) failed.Error: [%d] %s", kRestoreFile, path, item.owner,
-           item.group, int{errno}, std::strerror(errno));
+    Db2Log("[%s] chown(%s, %d, %d) failed.Error: [%d] %s", kTraceName, path, item.owner, item.group,
+           int{errno}, std::strerror(errno));
   }
 }
 
 bool EndItem(BarContext* context, int* completion_code = nullptr) {
   const int result = ZR4_EndItemRestore(context, completion_code);
   if (result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_EndItemRestore(%d) failed with error %s", kRestoreFile,
-             result, ErhErrnoToText());
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_EndItemRestore(%d) failed with error %s", kTraceName, result,
+             ErhErrnoToText());
   }
   return result >= 0;
 }
@@ -58,7 +58,7 @@ bool EndItem(BarContext* context, int* completion_code = nullptr) {
 bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& item) {
   std::int64_t size = 0;
   if (const int result = ZR4_RestoreFileItem(context, fd, &size); result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_RestoreFileItem failed with error: [%d] %s", kRestoreFile,
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_RestoreFileItem failed with error: [%d] %s", kTraceName,
              result, ErhErrnoToText());
     if (result == bar::kSystemFailure) Db2Log("Cannot write %s: %s", path, ErhErrnoToText());
     EndItem(context);
@@ -82,7 +82,7 @@ bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& ite
 ExitStatus RestoreItem(BarContext* context, const char* path, const ZR4_Item& item) {
   StagedFile file(path);
   if (!file.Open()) {
-    Db2Log("[%s] open (%s, O_CREAT | O_WRONLY) failed with error: [%d] %s", kRestoreFile, path,
+    Db2Log("[%s] open (%s, O_CREAT | O_WRONLY) failed with error: [%d] %s", kTraceName, path,
            int{errno}, std::strerror(errno));
     EndItem(context);
     return kExitFileError;
@@ -115,14 +115,14 @@ ExitStatus RestoreObject(BarContext* context, const char* path, const char* host
                                                   copy.itemName.c_str(), copy.versionId);
       result < 0) {
     DbgTrace(dbg::kUserExit, "[%s] ZR4_StartObjectRestore(%s, %s, %s, %s) failed with error %d, %s",
-             kRestoreFile, host, copy.objectName, copy.sessionId, copy.itemName, result,
+             kTraceName, host, copy.objectName, copy.sessionId, copy.itemName, result,
              ErhErrnoToText());
     return kExitFailure;
   }
 
   const ExitStatus status = RestoreItems(context, path, copy);
   if (const int result = ZR4_EndObjectRestore(context, status); result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_EndObjectRestore(%d) failed with error %d, %s", kRestoreFile,
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_EndObjectRestore(%d) failed with error %d, %s", kTraceName,
              status, result, ErhErrnoToText());
   }
   return status;
@@ -132,16 +132,16 @@ ExitStatus RestoreCopy(BarContext* context, const char* path, const char* host,
                        const ArchivedCopy& copy) {
   const char* bar_list = GivenOr(GetEnv("ZR4BARLIST"), kDefaultBarList);
   if (const int result = ZR4_StartRestore(context, bar_list); result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_StartRestore() failed with error %d, %s", kRestoreFile,
-             result, ErhErrnoToText());
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_StartRestore() failed with error %d, %s", kTraceName, result,
+             ErhErrnoToText());
     return kExitFailure;
   }
 
   const ExitStatus status = RestoreObject(context, path, host, copy);
   ReportOutcome(status, path, msg::kLogRetrieved, msg::kLogNotRetrieved);
   if (const int result = ZR4_EndRestore(context, status); result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_EndRestore(%d) failed with error %d, %s", kRestoreFile,
-             status, result, ErhErrnoToText());
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_EndRestore(%d) failed with error %d, %s", kTraceName, status,
+             result, ErhErrnoToText());
   }
   return status;
 }

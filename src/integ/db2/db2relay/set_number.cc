@@ -8,9 +8,9 @@
 #include "integ/bar2/query/counted_queries.h"
 #include "integ/db2/common_nodb2/instance_config.h"
 #include "integ/db2/db2relay/outcome.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/cli/command_mode.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/text/identifiers.h"
 #include "lib/cmn/text/str_msg_parse.h"
@@ -18,7 +18,7 @@
 namespace zr4 {
 namespace {
 
-constexpr const char* kGetNextId = "UE_GetNextID";
+constexpr const char* kTraceName = "UE_GetNextID";
 
 /// The fields of a row of the session overview.
 enum OverviewField { kSessionKind = 0, kSpecification = 4, kSessionId = 5, kOverviewFields = 7 };
@@ -38,28 +38,28 @@ bool StartClient() {
 Text RunningSessionId(const char* bar_list) {
   OwnedText overview;
   if (MCsaGetSessionOverview(kOwnCellServer, overview) < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] MCsaGetSessionOverview failed. [%d] %s", kGetNextId, ErhErrno(),
+    DbgTrace(dbg::kUserExit, "[%s] MCsaGetSessionOverview failed. [%d] %s", kTraceName, ErhErrno(),
              ErhErrnoToText());
     return {};
   }
   StrMsg rows;
   if (StrParseStartL(rows, overview.get()) < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] StrParseStart failed. [%d] %s", kGetNextId, ErhErrno(),
+    DbgTrace(dbg::kUserExit, "[%s] StrParseStart failed. [%d] %s", kTraceName, ErhErrno(),
              ErhErrnoToText());
     return {};
   }
 
   const Text wanted = Formatted("%s %s", kDb2Integration, bar_list);
   for (std::array<const char*, kOverviewFields> row; StrParseMessageL(rows, row) == 0;) {
-    DbgTrace(dbg::kUserExit, "[%s] Checking session %s", kGetNextId, row[kSessionId]);
+    DbgTrace(dbg::kUserExit, "[%s] Checking session %s", kTraceName, row[kSessionId]);
     if (NumberOr(row[kSessionKind]) != kBackupKind) continue;
-    DbgTrace(dbg::kUserExit, "[%s] Session barlist = '%s', current barlist = '%s'", kGetNextId,
+    DbgTrace(dbg::kUserExit, "[%s] Session barlist = '%s', current barlist = '%s'", kTraceName,
              row[kSpecification], wanted);
     if (wanted != row[kSpecification]) continue;
 
     if (View(row[kSessionId]).empty()) {
       DbgTrace(dbg::kUserExit, "[%s] Session is the new one, no session ID yet, ignoring...",
-               kGetNextId);
+               kTraceName);
     }
     return row[kSessionId];
   }
@@ -74,7 +74,7 @@ int NextInSession(BarContext* context, const char* session_id, const char* host,
   if (const int result = ZR4_QueryObjectsOfSessionEx(context, stored_id.c_str(), host,
                                                      kDb2Integration, true, count, objects);
       result < 0) {
-    DbgTrace(dbg::kUserExit, "[%s] ZR4_QueryObjectsOfSession exited with error [%d] %s", kGetNextId,
+    DbgTrace(dbg::kUserExit, "[%s] ZR4_QueryObjectsOfSession exited with error [%d] %s", kTraceName,
              result, ErhErrnoToText());
   }
 
@@ -83,7 +83,7 @@ int NextInSession(BarContext* context, const char* session_id, const char* host,
     const std::optional<int> number = SetNumberIn(found.object.mountPoint.c_str(), log);
     if (!number || *number < next || *number == INT_MAX) continue;
     next = *number + 1;
-    DbgTrace(dbg::kUserExit, "[%s] Setting setNumber to %d", kGetNextId, next);
+    DbgTrace(dbg::kUserExit, "[%s] Setting setNumber to %d", kTraceName, next);
   }
   return next;
 }

@@ -5,8 +5,8 @@
 #include "integ/barutil/configuration.h"
 #include "integ/db2/common_nodb2/instance_config.h"
 #include "integ/db2/db2relay/outcome.h"
+#include "integ/db2/db2relay/trace_levels.h"
 #include "lib/cmn/diag/error.h"
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"
@@ -19,8 +19,7 @@ constexpr int kCellFormatType = 5;
 constexpr const char* kCellFormatPath = "cell/cell_format";
 
 int GiveUp(const char* reason, Where where = {}) {
-  DbgMessageM(where, dbg::kUserExit);
-  DbgPlain(dbg::kUserExit, "[%s] Unable to %s", where.function, reason);
+  DbgTraceAt(where, dbg::kUserExit, "[%s] Unable to %s", where.function, reason);
   ErhClearErrorM();
   return -1;
 }

@@ -1,6 +1,6 @@
 #include "integ/db2/libzr4db2/agent_handshake.h"
 
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/db2/common_nodb2/agent_semaphores.h"
 #include "lib/cmn/process/directories.h"
 

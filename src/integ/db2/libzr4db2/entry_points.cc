@@ -1,6 +1,7 @@
 // The five calls that DB2 makes. Their arguments are checked here, and no exception gets past.
 
 #include "integ/bar2/backup/backup_object.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/db2/libzr4db2/answers.h"
 #include "integ/db2/libzr4db2/backup_stream.h"
 #include "integ/db2/libzr4db2/guest.h"
@@ -13,8 +14,6 @@
 
 namespace zr4 {
 namespace {
-
-constexpr const char* kProgramName = "ZR4BAR";
 
 bool NamesSession(const Init_input* input, Where where = {}) {
   const bool named = input != nullptr && input->DB2_session != nullptr;
@@ -42,7 +41,7 @@ int Transfer(void* control_block, Data* data, int (*move)(VendorSession&, Data&)
 
 extern "C" int sqluvint(Init_input* input, Init_output* output, Return_code* result) {
   BehaveAsGuest();
-  if (CmnInitDLL(kProgramName) < 0 || !NamesSession(input) || output == nullptr) {
+  if (CmnInitDLL(kBarProgram) < 0 || !NamesSession(input) || output == nullptr) {
     return Answer(result, SQLUV_INIT_FAILED);
   }
   return Answer(result, Contained(SQLUV_INIT_FAILED, [&] { return OpenStream(*input, *output); }));

@@ -2,8 +2,9 @@
 // stream, whatever happens in here.
 #pragma once
 
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/context/bar_context.h"
 #include "lib/cmn/diag/debug_log.h"
+#include "lib/cmn/diag/trace.h"
 
 namespace zr4 {
 

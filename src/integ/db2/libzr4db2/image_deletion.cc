@@ -1,7 +1,7 @@
 #include "integ/db2/libzr4db2/image_deletion.h"
 
-#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/query/queries.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/db2/libzr4db2/image_names.h"
 #include "integ/db2/libzr4db2/image_search.h"
 #include "lib/cmn/base/scoped.h"

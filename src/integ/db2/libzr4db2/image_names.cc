@@ -5,6 +5,7 @@
 namespace zr4 {
 namespace {
 
+/// Where DB2's type text tells a full image from an incremental or a delta one.
 constexpr std::size_t kTypeCharacterAt = 2;
 
 char TypeCharacter(const DB2_info& db2) {

@@ -1,9 +1,9 @@
 #include "integ/db2/libzr4db2/image_search.h"
 
-#include "integ/bar2/context/api_call.h"
-#include "integ/bar2/context/naming.h"
+#include "integ/bar2/context/results.h"
 #include "integ/bar2/query/counted_queries.h"
 #include "integ/db2/common_nodb2/instance_config.h"
+#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/object_name.h"
 
 namespace zr4 {
@@ -27,8 +27,8 @@ Search FindObjects(BarContext* context, const Text& prefix, Vector<ZR4_Object>& 
 Search FindVersions(BarContext* context, const char* host, const ZR4_Object& object,
                     Vector<ZR4_Version>& versions) {
   ObjectNameText name;
-  if (StrToObjectName(OT_ZR4BAR, host, object.mountPoint.c_str(), kDb2Integration, name.buffer()) <
-      0) {
+  const char* mount_point = object.mountPoint.c_str();
+  if (StrToObjectName(OT_ZR4BAR, host, mount_point, kDb2Integration, name.buffer()) < 0) {
     return Search::kFailed;
   }
 

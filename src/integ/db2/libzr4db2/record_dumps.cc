@@ -1,6 +1,6 @@
 #include "integ/db2/libzr4db2/record_dumps.h"
 
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/os/environment.h"
 
 namespace zr4 {

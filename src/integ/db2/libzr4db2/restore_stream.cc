@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/accessors.h"
 #include "integ/bar2/context/naming.h"
 #include "integ/bar2/query/query_session.h"
@@ -11,19 +10,17 @@
 #include "integ/bar2/restore/restore_item.h"
 #include "integ/bar2/restore/restore_object.h"
 #include "integ/bar2/restore/restore_session.h"
+#include "integ/bar2/trace_levels.h"
 #include "integ/db2/libzr4db2/answers.h"
 #include "integ/db2/libzr4db2/guest.h"
 #include "integ/db2/libzr4db2/image_names.h"
 #include "integ/db2/libzr4db2/image_search.h"
+#include "integ/db2/libzr4db2/library_messages.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/text/c_text.h"
 
 namespace zr4 {
-
-namespace msg {
-constexpr MessageId kImageIncomplete{kIntegrationSet, 300};  ///< completion code
-}
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include <span>
 #include <string_view>
 
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/debug_log.h"
 #include "lib/cmn/os/environment.h"
+#include "lib/cmn/text/scanning.h"
 
 namespace zr4 {
 namespace {
@@ -32,9 +33,8 @@ Text TextIn(std::span<const char> field) { return {field.begin(), std::ranges::f
 Vector<Text> NonEmptyLines(std::string_view text) {
   Vector<Text> lines;
   while (!text.empty()) {
-    const std::string_view line = text.substr(0, text.find('\n'));
+    const std::string_view line = TakeThrough(text, "\n");
     if (!line.empty()) lines.emplace_back(line);
-    text.remove_prefix(std::min(line.size() + 1, text.size()));
   }
   return lines;
 }

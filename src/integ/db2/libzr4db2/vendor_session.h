@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <span>
 
-#include "integ/bar2/context/api_call.h"
+#include "integ/bar2/context/bar_context.h"
+#include "integ/bar2/context/results.h"
 #include "integ/bar2/query/records.h"
+#include "lib/cmn/diag/trace.h"
 #include "platform/db2.h"
 
 namespace zr4 {
@@ -41,8 +43,7 @@ struct VendorSession {
   /// Takes the result of a call of the integration API. Traces and notes a failure.
   bool Succeeded(const char* call, int result, Where where = {}) {
     if (result >= 0) return true;
-    DbgMessageM(where, dbg::kUnexpected);
-    DbgPlain(dbg::kUnexpected, "%s failed", call);
+    DbgTraceAt(where, dbg::kUnexpected, "%s failed", call);
     NoteFailure(result);
     return false;
   }

@@ -54,6 +54,12 @@ inline int ErhFail(ErrorCode code, int sys_errno = 0, ErhLevel level = ErhLevel:
 
 /// Replaces the code and keeps the rest of the mark.
 void ErhPromoteErrorM(ErrorCode code, Where where = {});
+/// The same, and gives -1: passes a failure from below on under a code of the caller's floor.
+inline int ErhFailAs(ErrorCode code, Where where = {}) {
+  ErhPromoteErrorM(code, where);
+  return -1;
+}
+
 void ErhClearErrorM(Where where = {});
 
 ErhErrorStatus& ErhStatus();

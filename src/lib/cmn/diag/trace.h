@@ -48,12 +48,18 @@ void DbgPlain(int level, Format<Args...> format, const Args&... args) {
   if (DbgWants(level)) trace_sink::Plain(level, format.text, PrintfArg(args)...);
 }
 
+/// An event at a given place, for a helper that traces in its caller's name.
+template <typename... Args>
+void DbgTraceAt(Where where, int level, Format<Args...> format, const Args&... args) {
+  if (!DbgWants(level)) return;
+  trace_sink::Header(where, level, "");
+  trace_sink::Plain(level, format.text, PrintfArg(args)...);
+}
+
 /// An event: a header line for the caller's place, and one line. The usual way to trace.
 template <typename... Args>
 void DbgTrace(int level, Format<Args...> format, const Args&... args) {
-  if (!DbgWants(level)) return;
-  trace_sink::Header(format.where, level, "");
-  trace_sink::Plain(level, format.text, PrintfArg(args)...);
+  DbgTraceAt(format.where, level, format, args...);
 }
 
 /// Entry to and exit from a traced function, which is known by the address of its name.
@@ -124,8 +130,7 @@ class TracedCall {
 /// A precondition that a caller may break: traces the condition's text when it does not hold.
 inline bool DbgRequire(int level, bool holds, const char* condition, Where where = {}) {
   if (!holds) {
-    DbgMessageM(where, level);
-    DbgPlain(level, "[%s] Condition not fulfilled: %s", where.function, condition);
+    DbgTraceAt(where, level, "[%s] Condition not fulfilled: %s", where.function, condition);
   }
   return holds;
 }

@@ -38,8 +38,7 @@ int PrepareProcessOnce() {
 }
 
 int FailedStart(Where where = {}) {
-  DbgMessageM(where, dbg::kLifecycle);
-  DbgPlain(dbg::kLifecycle, "CmnInit() failed");
+  DbgTraceAt(where, dbg::kLifecycle, "CmnInit() failed");
   return -1;
 }
 

@@ -60,8 +60,7 @@ bool ScanUserSessionId(std::string_view text, IdText& date, int& number) {
 }
 
 const char* Malformed(const char* text, int level = dbg::kUnexpected, Where where = {}) {
-  DbgMessageM(where, level);
-  DbgPlain(level, "  %s: \"%s\": not in correct format", where.function, OrEmpty(text));
+  DbgTraceAt(where, level, "  %s: \"%s\": not in correct format", where.function, OrEmpty(text));
   return nullptr;
 }
 

@@ -1,17 +1,10 @@
-// What the sources of this folder share for their traces.
 #pragma once
 
-#include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/xtra/variant/secrets.h"
 
 namespace zr4 {
-
-namespace dbg {
-inline constexpr int kUtilities = 30;
-inline constexpr int kUtilityEnvironment = 199;
-}  // namespace dbg
 
 /// The value of an option or a variable, unless it or its name hints at a secret.
 inline const char* ValueForTrace(const char* name, const char* value) {
