@@ -14,10 +14,9 @@ namespace {
 using enum Direction;
 using enum Placement;
 
-constexpr Scale kFull = {.turns = 15,
+constexpr Scale kFull = {.turns = 11,
                          .shortTurns = 101,
-                         .localBytes = kGiB,
-                         .remoteBytes = 512 * kMiB,
+                         .streamBytes = kGiB,
                          .logBytes = 16 * kMiB,
                          .smallImage = 64 * kMiB,
                          .largeImage = 8 * kGiB};
@@ -25,8 +24,7 @@ constexpr Scale kFull = {.turns = 15,
 /// Enough to show that the benchmark runs. Its figures mean nothing.
 constexpr Scale kTiny = {.turns = 1,
                          .shortTurns = 1,
-                         .localBytes = 12 * kMiB,
-                         .remoteBytes = 6 * kMiB,
+                         .streamBytes = 9 * kMiB,
                          .logBytes = kMiB,
                          .smallImage = kMiB,
                          .largeImage = 9 * kMiB};

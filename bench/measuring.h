@@ -20,10 +20,9 @@ inline constexpr uint64_t kKiB = 1 << 10, kMiB = 1 << 20, kGiB = 1 << 30;
 
 /// How much is measured.
 struct Scale {
-  int turns;            ///< of a stream and its floor
-  int shortTurns;       ///< of what takes milliseconds: a log, an empty stream
-  uint64_t localBytes;  ///< of one stream
-  uint64_t remoteBytes;
+  int turns;       ///< of a stream and its floor
+  int shortTurns;  ///< of what takes milliseconds: a log, an empty stream
+  uint64_t streamBytes;
   uint64_t logBytes;
   uint64_t smallImage, largeImage;
 };

@@ -71,7 +71,7 @@ Seconds TimeAtOnce(int count, const std::function<void(Db2Agent&, int)>& work) {
 }  // namespace
 
 void MeasureStreams(Suite& suite, const Scale& scale, const StreamRow& row) {
-  const uint64_t bytes = row.placement == Placement::kLocal ? scale.localBytes : scale.remoteBytes;
+  const uint64_t bytes = scale.streamBytes;
   const bool backup = row.direction == Direction::kBackup;
   const int version = CatalogueImage(suite);
   Prepare(suite, row, bytes);
