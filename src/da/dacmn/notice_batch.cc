@@ -10,13 +10,13 @@ namespace {
 /// Beside the copy of this much, a write no longer counts.
 constexpr int kBytesPerWrite = 256 << 10;
 
-/// The buffers go round among two processes, or three with a relay, and none may run dry.
-int NoticesPerWrite(const DaShmLayout& layout) {
-  const int shares = Dacmn().netIO ? 3 : 2;
-  return std::min(layout.bufNum / shares, kBytesPerWrite / layout.bufSize);
-}
-
 }  // namespace
+
+// The buffers go round among two processes, or three with a relay, and none may run dry.
+int NoticesPerWrite(const DaShmLayout& layout) {
+  const int share = Dacmn().netIO ? (layout.bufNum + 1) / 3 : layout.bufNum / 2;
+  return std::min(share, kBytesPerWrite / layout.bufSize);
+}
 
 NoticeBatch::NoticeBatch(MediaPath& path) : path_(path) {
   if (path_.alive()) path_.SetNoticesPerWrite(NoticesPerWrite(path_.layout()));

@@ -10,7 +10,7 @@
 
 namespace zr4 {
 
-/// kNo holds for a descriptor other than a socket only right after a wait has found it ready.
+/// kNo holds for a blocking descriptor other than a socket only right after a wait found it ready.
 enum class IpcMayBlock : bool { kNo, kYes };
 
 /// One readv(2), or none when bytes were read ahead.

@@ -64,6 +64,13 @@ int IpcPrepareParentPipesAfterFork(int handle) {
 
 int IpcPrepareChildPipesAfterFork(int handle) { return KeepSide(handle, IpcPipes::State::kChild); }
 
+int IpcSetPipeNonBlocking(int handle, bool on) {
+  const IpcPipes* pipes = GetPipes(handle);
+  if (pipes == nullptr) return -1;
+  if (fcntl(pipes->writeInUse, F_SETFL, on ? O_NONBLOCK : 0) == 0) return 0;
+  return ErhFail(err::kIpcWrite, errno);
+}
+
 bool IpcPipesHungUp(int handle) {
   const IpcPipes* pipes = GetPipes(handle);
   if (pipes == nullptr) return true;

@@ -20,4 +20,7 @@ int IpcPipesReadEnd(int handle);
 /// Closes the ends that are still open and releases the handle. Leaves a segment alone.
 int IpcClosePipes(int handle);
 
+/// While it is on, a send may be stepped without a wait before it, and must be asynchronous.
+int IpcSetPipeNonBlocking(int handle, bool on);
+
 }  // namespace zr4

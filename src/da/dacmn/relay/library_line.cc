@@ -34,7 +34,7 @@ void LibraryLine::ProvideSegment(DaShmLayout& layout, bool own) {
 
 void LibraryLine::ReleaseSegment() {
   IpcFlushAsyncHandle(pipe_, kIpcWaitForever);
-  async_ = false;
+  SetAsync(false);
   abortState_ = Notice::kNone;
   if (std::exchange(owns_segment_, false)) {
     IpcFreeShmem(pipe_);
@@ -47,7 +47,7 @@ void LibraryLine::ReleaseSegment() {
 void LibraryLine::Announce(const DaShmLayout& layout) {
   // A library that has gone shows at the next receive.
   if (MakeRelayListen(*IpcGetStrMsg(pipe_), layout) == 0) IpcSendStrMsg(pipe_);
-  async_ = true;
+  SetAsync(true);
   AwaitAttach();
 }
 
@@ -83,6 +83,11 @@ bool LibraryLine::ServeNotices() {
   return IsIdle() && abortState_ == Notice::kNone;
 }
 
+void LibraryLine::SetAsync(bool on) {
+  if (IpcSetPipeNonBlocking(pipe_, on) < 0) RelayFailOnLine();
+  async_ = on;
+}
+
 bool LibraryLine::IsIdle() const { return IpcCanSendAsync(pipe_) == 1; }
 
 bool LibraryLine::HoldId(int id) const {
@@ -97,7 +102,7 @@ void LibraryLine::Post(MessageCode code, Fields... fields) const {
     RelayFailOnLine();
   }
   // The library may be waiting for just this, so it does not wait for its turn in the loop.
-  IpcFlushAsyncHandle(pipe_, kIpcDontWait);
+  IpcSendAsyncCallBack(pipe_);
 }
 
 }  // namespace zr4

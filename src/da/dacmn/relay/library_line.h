@@ -57,6 +57,7 @@ class LibraryLine {
 
   /// True when the pipe is free for an id.
   bool ServeNotices();
+  void SetAsync(bool on);
   bool IsIdle() const;
   bool HoldId(int id) const;
   void PostId(int id) const;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "da/dacmn/dacmn_messages.h"
+#include "da/dacmn/notice_batch.h"
 #include "da/dacmn/relay/agent_line.h"
 #include "da/dacmn/relay/file_mode.h"
 #include "da/dacmn/relay/relay_exit.h"
@@ -27,6 +28,7 @@ class RestoreRelay final : public RelayLoop {
   void CloseStream();
 
   void SendWhatIsDue() override;
+  bool AwaitsCompany() const;
   bool Acknowledge();
   bool ForwardAfterAcks(const StrMsg& message);
 
@@ -85,8 +87,14 @@ void RestoreRelay::SendWhatIsDue() {
   while (agent_.IsIdle() && !NetEmptyID(ackQueue_)) {
     if (!Acknowledge()) OnAgentLost();
   }
-  library_.Serve(dataQueue_);
+  if (!AwaitsCompany()) library_.Serve(dataQueue_);
   agent_.Listen();
+}
+
+/// Full buffers wait for a block that is already coming in, and wake the library once for all.
+bool RestoreRelay::AwaitsCompany() const {
+  return agent_.IsOpen() && recvState_ == ReceiveState::kContents &&
+         dataQueue_.idSize < NoticesPerWrite(layout_);
 }
 
 bool RestoreRelay::Acknowledge() {
