@@ -14,9 +14,9 @@ namespace {
 using enum Direction;
 using enum Placement;
 
-constexpr Scale kFull = {.turns = 11,
+constexpr Scale kFull = {.turns = 7,
                          .shortTurns = 101,
-                         .streamBytes = kGiB,
+                         .streamBytes = 2 * kGiB,
                          .logBytes = 16 * kMiB,
                          .smallImage = 64 * kMiB,
                          .largeImage = 8 * kGiB};
