@@ -1,7 +1,6 @@
 #include "integ/bar2/backup/write_data.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
 #include "integ/bar2/trace_levels.h"
+#include "lib/cmn/base/bulk_copy.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/zr4df/records.h"
 
@@ -126,7 +126,7 @@ int ZR4_WriteItemData(BarContext* context, std::span<const std::byte> data) {
     }
 
     const std::size_t length = std::min(pending.bytesLeft, rest.size());
-    std::memcpy(pending.recPtr + (pending.recSize - pending.bytesLeft), rest.data(), length);
+    CopyBulk(pending.recPtr + (pending.recSize - pending.bytesLeft), rest.data(), length);
     pending.bytesLeft -= length;
     rest = rest.subspan(length);
 

@@ -1,13 +1,13 @@
 #include "integ/bar2/restore/read_data.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "da/dacmn/restore_buffers.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/restore/record_cursor.h"
 #include "integ/bar2/trace_levels.h"
+#include "lib/cmn/base/bulk_copy.h"
 #include "lib/zr4df/records.h"
 
 namespace zr4 {
@@ -25,7 +25,7 @@ int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t 
     if (place != ItemPlace::kData) return bar::kFailed;
 
     const std::size_t length = std::min(data.size(), room.size());
-    std::memcpy(room.data(), data.data(), length);
+    CopyBulk(room.data(), data.data(), length);
     room = room.subspan(length);
     ConsumeItemData(context, length);
   }
