@@ -1,5 +1,6 @@
 #include "bench/floor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -12,59 +13,111 @@ namespace {
 using namespace standin;
 using std::to_string;
 
+/// Beside the copy of this much, one more write no longer counts.
+constexpr size_t kBytesPerWrite = 256 * kKiB;
+
+/// memcpy, but never with the target a few bytes past the source modulo a page: there some
+/// processors' string moves are ten times slower, and the library avoids that too.
+void Copy(char* to, const char* from, size_t size) {
+  constexpr size_t kPiece = 2048;
+  const size_t distance =
+      (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from)) % 4096;
+  const size_t piece = distance != 0 && distance < 64 ? kPiece : size;
+  for (size_t done = 0; done < size; done += piece) {
+    std::memcpy(to + done, from + done, std::min(piece, size - done));
+  }
+}
+
 std::string Packet(const Message& message) {
   const std::string payload = Encode(message);
   return PacketHeader(payload.size()) + payload;
 }
 
 /// An opened line to a media agent. Its buffers go round in order, so no id needs to be read.
-struct OpenLine {
-  explicit OpenLine(const AgentAddress& agent) : line(Connection::Dial(agent.address, agent.port)) {
-    Require(line != nullptr, "the floor cannot reach the media agent");
-    line->Send(line->Receive().value());  // Agrees to the protocol that is proposed.
-    const Message geometry = line->Receive().value();
+class OpenLine {
+ public:
+  explicit OpenLine(const AgentAddress& agent)
+      : line_(Connection::Dial(agent.address, agent.port)) {
+    Require(line_ != nullptr, "the floor cannot reach the media agent");
+    line_->Send(line_->Receive().value());  // Agrees to the protocol that is proposed.
+    const Message geometry = line_->Receive().value();
     blockSize = geometry.Number(3);
     bufferCount = geometry.Number(4);
-    if (const key_t key = geometry.Number(1)) segment.emplace(key, geometry.Number(5));
-    line->Send({code::kOpen, {to_string(agent.daId)}});
+    if (const key_t key = geometry.Number(1)) segment_.emplace(key, geometry.Number(5));
+    // Small blocks share a write with a few others, as long as the buffers cannot run dry for it.
+    perWrite_ = std::clamp<size_t>(kBytesPerWrite / blockSize, 1, std::max(bufferCount / 2, 1UL));
+    outgoing_.resize(perWrite_ * (kLargestMessage + (segment_ ? 0 : sizeof(uint32_t) + blockSize)));
+    line_->Send({code::kOpen, {to_string(agent.daId)}});
   }
-  ~OpenLine() { line->Send({code::kStop}); }
+  ~OpenLine() { line_->Send({code::kStop}); }
 
-  char* Shared(size_t id) const { return &segment->bytes()[id * blockSize]; }
+  /// Where the block of that buffer is, in the segment or in the write that carries it.
+  char* BlockOf(size_t id) {
+    if (segment_) return &segment_->bytes()[id * blockSize];
+    Append(PacketHeader(blockSize));
+    return &outgoing_[(used_ += blockSize) - blockSize];
+  }
+  bool OnLine() const { return !segment_; }
+
+  /// Adds a notice or an acknowledgement to the write, and sends it when it is full.
+  void Append(std::string_view bytes) { used_ += bytes.copy(&outgoing_[used_], bytes.size()); }
+  void Counted() {
+    if (++inWrite_ == perWrite_) Flush();
+  }
+  void Flush() {
+    Check(used_ == 0 || line_->SendBytes({outgoing_.data(), used_}));
+    used_ = inWrite_ = 0;
+  }
+  bool Holding() const { return inWrite_ > 0; }
+
+  std::string_view Receive() const {
+    const auto packet = line_->ReceivePacket();
+    Check(packet.has_value());
+    return *packet;
+  }
+  bool Waiting() const { return line_->Readable(0); }
+
+  size_t blockSize, bufferCount;
+
+ private:
+  static constexpr size_t kLargestMessage = 64;
+
   static void Check(bool done) {
     if (!done) Require(false, "the floor has lost the media agent");
   }
 
-  const std::unique_ptr<Connection> line;
-  size_t blockSize, bufferCount;
-  std::optional<Segment> segment;  ///< none when the blocks are on the line
+  const std::unique_ptr<Connection> line_;
+  std::optional<Segment> segment_;  ///< none when the blocks are on the line
+  std::string outgoing_;
+  size_t used_ = 0, inWrite_ = 0, perWrite_ = 1;
 };
 
 }  // namespace
 
 void FloorBackup(const AgentAddress& agent, std::span<char> buffer, uint64_t bytes) {
-  const OpenLine to(agent);
+  OpenLine to(agent);
   const size_t size = to.blockSize, count = to.bufferCount, blocks = bytes / size;
 
-  // A notice and its block leave in one write.
-  std::vector<std::string> writes;
-  for (size_t id = 0; id < count; ++id) {
-    writes.push_back(Packet({code::kData, {to_string(id)}}));
-    if (!to.segment) writes.back() += PacketHeader(size) + std::string(size, '\0');
-  }
+  std::vector<std::string> notices;
+  for (size_t id = 0; id < count; ++id) notices.push_back(Packet({code::kData, {to_string(id)}}));
 
-  for (size_t block = 0; block < blocks + count; ++block) {
-    if (block >= count) to.Check(to.line->ReceivePacket().has_value());
-    if (block >= blocks) continue;
-    std::string& write = writes[block % count];
-    char* const room = to.segment ? to.Shared(block % count) : &write[write.size() - size];
-    std::memcpy(room, &buffer[block * size % buffer.size()], size);
-    to.Check(to.line->SendBytes(write));
+  size_t acknowledged = 0;
+  for (size_t block = 0; block < blocks; ++block) {
+    if (block - acknowledged == count) {
+      to.Flush();
+      do to.Receive(), ++acknowledged;
+      while (acknowledged < block && to.Waiting());
+    }
+    to.Append(notices[block % count]);
+    Copy(to.BlockOf(block % count), &buffer[block * size % buffer.size()], size);
+    to.Counted();
   }
+  to.Flush();
+  for (; acknowledged < blocks; ++acknowledged) to.Receive();
 }
 
 void FloorRestore(const AgentAddress& agent, std::span<char> buffer, uint64_t bytes) {
-  const OpenLine from(agent);
+  OpenLine from(agent);
   const size_t size = from.blockSize, count = from.bufferCount, blocks = bytes / size;
 
   std::vector<std::string> acknowledgements;
@@ -73,13 +126,14 @@ void FloorRestore(const AgentAddress& agent, std::span<char> buffer, uint64_t by
   }
 
   for (size_t block = 0; block < blocks; ++block) {
-    auto packet = from.line->ReceivePacket();
-    if (!from.segment) packet = from.line->ReceivePacket();
-    from.Check(packet.has_value());
-    const char* const contents = from.segment ? from.Shared(block % count) : packet->data();
-    std::memcpy(&buffer[block * size % buffer.size()], contents, size);
-    from.Check(from.line->SendBytes(acknowledgements[block % count]));
+    if (from.Holding() && !from.Waiting()) from.Flush();  // None is held back over a wait.
+    std::string_view contents = from.Receive();
+    contents = from.OnLine() ? from.Receive() : std::string_view(from.BlockOf(block % count), size);
+    Copy(&buffer[block * size % buffer.size()], contents.data(), size);
+    from.Append(acknowledgements[block % count]);
+    from.Counted();
   }
+  from.Flush();
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 // The least that the media agent's protocol allows: for each block one memcpy, one notice and one
-// acknowledgement, and the block itself on the socket when the agent is on another host. There is
-// no session, no record, no check, and no second connection to watch.
+// acknowledgement, and the block itself on the socket when the agent is on another host. A few
+// small blocks share a write, as the library's do. There is no session, no record, no check, and no
+// second connection to watch.
 #pragma once
 
 #include <span>
