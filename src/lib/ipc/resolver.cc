@@ -8,6 +8,7 @@
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
+#include "lib/cmn/process/host_lookup.h"
 #include "lib/cmn/text/ascii.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/env_readers.h"
@@ -100,7 +101,7 @@ const hostent* IpcGetHostByName(const char* name, int /*retries*/) {
 
 const hostent* ipc_gethostbyname(const char* name) {
   const double start = ipc_ftime();
-  const hostent* host = gethostbyname(name);
+  const hostent* host = CmnLookUpHost(name);
   const double took = ipc_ftime() - start;
   if (took > kSlowLookupSeconds) {
     DbgTrace(dbg::kUnexpected, "gethostbyname(%s) Network performance warning: took %f sec", name,

@@ -13,7 +13,7 @@ const hostent* IpcGetHostByName(const char* name, int retries = 0);
 /// Whether VORN_HOSTS has the name.
 bool IpcGetHostFromEnv(const char* name);
 
-/// gethostbyname(3), with a warning in the log when it is slow.
+/// CmnLookUpHost, with a warning in the log when it is slow.
 const hostent* ipc_gethostbyname(const char* name);
 
 /// The time in seconds, to the millisecond.

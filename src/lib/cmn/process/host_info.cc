@@ -8,6 +8,7 @@
 #include "lib/cmn/diag/debug_log.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/machine.h"
+#include "lib/cmn/process/host_lookup.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/process/runtime.h"
 #include "lib/cmn/text/c_text.h"
@@ -69,16 +70,16 @@ void GetNodename(std::span<char> name) {
 
 void GetHostname(std::span<char> name) { GetNodename(name); }
 
-hostent* GetHostByName(const char* name) {
+const hostent* GetHostByName(const char* name) {
   DbgTrace(dbg::kDetail, "[GetHostByName] strHostname='%s'", name != nullptr ? name : "<null>");
   if (View(name).empty()) return nullptr;
 
-  hostent* entry = gethostbyname(name);
+  const hostent* entry = CmnLookUpHost(name);
   const auto try_again = [&entry] { return entry == nullptr && h_errno == TRY_AGAIN; };
   int retry = 0;
   while (try_again() && retry < kResolverRetries) {
     ++retry;
-    entry = gethostbyname(name);
+    entry = CmnLookUpHost(name);
     if (try_again()) {
       DbgTrace(dbg::kResolverRetry, "[%d] gethostbyname() for \"%s\" failed with TRY_AGAIN", retry,
                name);

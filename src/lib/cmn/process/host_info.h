@@ -17,7 +17,7 @@ void GetNodename(std::span<char> name);
 void GetHostname(std::span<char> name);
 
 /// The resolver's entry, valid until its next use, or null. Outlasts a brief outage.
-hostent* GetHostByName(const char* name);
+const hostent* GetHostByName(const char* name);
 
 /// The entry's official name, or null. Valid until the next call.
 const char* CmnCheckHostentAliases(const hostent* entry);

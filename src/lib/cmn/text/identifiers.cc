@@ -11,6 +11,7 @@
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/os/clock.h"
+#include "lib/cmn/process/host_lookup.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/numbers.h"
@@ -77,7 +78,7 @@ bool ScanKeyId(std::string_view text, std::string_view& id) {
 /// As it lies in memory; 0 when the name does not resolve.
 std::uint32_t OwnAddress(Where caller = {}) {
   std::uint32_t address = 0;
-  if (const hostent* entry = gethostbyname(cmnHostname.c_str())) {
+  if (const hostent* entry = CmnLookUpHost(cmnHostname.c_str())) {
     std::memcpy(&address, entry->h_addr_list[0], sizeof address);
   } else {
     DbgTrace(dbg::kUnexpected, "[%s] gethostbyname(%s) failed. Errno: %d", caller.function,

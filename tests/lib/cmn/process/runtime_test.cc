@@ -3,26 +3,16 @@
 #include <gmock/gmock.h>
 
 #include "lib/cmn/diag/report.h"
+#include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/host_info.h"
+#include "lib/cmn/process/host_lookup.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/process/pause.h"
+#include "lib/cmn/process/resolver_outages.h"
 #include "support/fake_clock.h"
 #include "support/sandbox.h"
-
-namespace {
-int resolver_outages = 0;
-}
-
-// Linked in place of gethostbyname(3).
-extern "C" hostent* __real_gethostbyname(const char* name);
-extern "C" hostent* __wrap_gethostbyname(const char* name) {
-  if (resolver_outages == 0) return __real_gethostbyname(name);
-  --resolver_outages;
-  h_errno = TRY_AGAIN;
-  return nullptr;
-}
 
 namespace zr4 {
 namespace {
@@ -110,9 +100,10 @@ TEST(HostInfo, ExpandsNamesThatResolve) {
 
 TEST(HostInfo, OutlastsABriefOutageOfTheResolverAndLogsALongOne) {
   const test::Sandbox sandbox;
-  resolver_outages = 5;
+  test::resolver_outages = 5;
   EXPECT_NE(GetHostByName("localhost"), nullptr);
-  resolver_outages = 6;
+  ClockPause(kHostAnswerLife);
+  test::resolver_outages = 6;
   EXPECT_EQ(GetHostByName("localhost"), nullptr);
   EXPECT_THAT(sandbox.DebugLog(), HasSubstr("h_errno=2 [host=localhost, retry=5]"));
 }
