@@ -50,10 +50,12 @@ bool FitsCatalogue(BarSessionOpts& object, std::string_view name) {
 /// Once a key has failed the library is ended, and every further item of the object fails here.
 bool RefreshKey(BarContext& context) {
   const BarCodecs& codecs = context.sessionOpts.codecs;
-  if (codecs.daeCtx != nullptr &&
-      DaeRefreshEncryptCtx(codecs.daeCtx, context.smHandle, context.smReportBuffer.data(),
-                           codecs.keyEntity.get()) == kKeyReady) {
-    return true;
+  if (codecs.daeCtx != nullptr) {
+    const std::span<char> room = SessionBuffer(context);
+    if (!room.empty() && DaeRefreshEncryptCtx(codecs.daeCtx, context.smHandle, room.data(),
+                                              codecs.keyEntity.get()) == kKeyReady) {
+      return true;
+    }
   }
   ErhTell(ErhLevel::kCritical, msg::kCannotGetKey);
   ZR4_ExitEncryption(&context);

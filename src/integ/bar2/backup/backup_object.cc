@@ -70,11 +70,11 @@ int StartCodecs(BarContext& context, const ParsedOpts& options) {
 
 bool ConnectStream(BarContext& context, const ParsedOpts& session, const BarObjectOptions& own) {
   DaPathParams params = PathParamsOf(context, session);
-  params.smReportBuffer = context.smReportBuffer;
+  params.smReportBuffer = SessionBuffer(context);
   params.mapLibName = OrEmpty(own.mapLibName);
   params.mapShmName = OrEmpty(own.mapShmName);
   params.mirror = &session.mirror;
-  if (!BmInit(params)) {
+  if (params.smReportBuffer.empty() || !BmInit(params)) {
     TracePathFailure("BmInit", params);
     return false;
   }

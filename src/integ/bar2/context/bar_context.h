@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <span>
 
 #include "da/dacmn/path_params.h"
 #include "integ/bar2/query/query_info.h"
@@ -147,8 +148,13 @@ struct BarContext {
   QueryState query;
   QueryInfo queryInfo;
 
-  std::array<char, kSessionBufferSize> smReportBuffer = {};
+  /// Made at first use, by SessionBuffer: most streams never need it.
+  OwnedText smReportBuffer;
 };
+
+/// The room, of kSessionBufferSize, in which the session manager's messages reach the data path
+/// and the key exchange. Empty when there is no memory for it, which is marked.
+std::span<char> SessionBuffer(BarContext& context);
 
 /// The context's fork hook: the child has no part in the session.
 void ZR4_AtFork(void* context);

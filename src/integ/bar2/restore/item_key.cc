@@ -40,9 +40,9 @@ int ZR4_ProcessEncryptMetaData(BarContext* context, const DaCryptRecord& record)
 
   const DaeMetaData metadata = MetaDataOf(record);
   DaeSendEncryptMetaData(codecs.daeCtx, &metadata);
-  const int refreshed =
-      DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, call->smReportBuffer.data(), nullptr);
-  if (refreshed == 0) {
+  const std::span<char> room = SessionBuffer(*call);
+  if (room.empty() ||
+      DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, room.data(), nullptr) == 0) {
     ErhTell(ErhLevel::kCritical, msg::kCannotGetKey);
     return call.Finish(bar::kFailed);
   }
