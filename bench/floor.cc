@@ -19,7 +19,7 @@ constexpr size_t kBytesPerWrite = 256 * kKiB;
 /// memcpy, but never with the target a few bytes past the source modulo a page: there some
 /// processors' string moves are ten times slower, and the library avoids that too.
 void Copy(char* to, const char* from, size_t size) {
-  constexpr size_t kPiece = 2048;
+  constexpr size_t kPiece = 1024;
   const size_t distance =
       (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from)) % 4096;
   const size_t piece = distance != 0 && distance < 64 ? kPiece : size;

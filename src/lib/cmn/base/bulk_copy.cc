@@ -11,7 +11,7 @@ constexpr std::uintptr_t kPage = 4096;
 /// The distances, modulo a page, at which a string move stalls on its own stores.
 constexpr std::uintptr_t kNearestSafeDistance = 64;
 /// Pieces this small are moved with vector registers, not with a string move.
-constexpr std::size_t kPiece = 2048;
+constexpr std::size_t kPiece = 1024;
 
 bool StallsAt(const std::byte* to, const std::byte* from) {
   const std::uintptr_t distance =

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <cstdint>
 #include <vector>
 
 namespace zr4 {
@@ -11,11 +11,13 @@ namespace {
 // The pieces that some distances take must add up to the whole, wherever the copy starts and ends.
 TEST(BulkCopy, CopiesEveryByteAtEveryKindOfDistance) {
   constexpr std::size_t kSpace = 3 * 65536;
+  // No run of the source repeats, so a piece taken from the wrong place shows.
   std::vector<std::byte> from(kSpace);
-  std::iota(reinterpret_cast<unsigned char*>(from.data()),
-            reinterpret_cast<unsigned char*>(from.data()) + kSpace, 0);
+  for (std::uint32_t index = 0; index < kSpace; ++index) {
+    from[index] = static_cast<std::byte>((index * 2654435761U) >> 24);
+  }
   for (const std::size_t distance : {0, 1, 16, 63, 64, 100, 4095}) {
-    for (const std::size_t size : {0, 1, 2047, 2048, 2049, 65536, 65536 + 7}) {
+    for (const std::size_t size : {0, 1, 1023, 1024, 1025, 65536, 65536 + 7}) {
       std::vector<std::byte> to(kSpace + 8192, std::byte{0xEE});
       // The target lies `distance` bytes past the source, modulo a page.
       const auto shift = (reinterpret_cast<std::uintptr_t>(from.data() + 3) + distance -
