@@ -16,13 +16,17 @@ using std::to_string;
 /// Beside the copy of this much, one more write no longer counts.
 constexpr size_t kBytesPerWrite = 256 * kKiB;
 
+/// The distances, modulo a page, at which some processors' string moves stall on their own stores.
+constexpr uintptr_t kPage = 4096, kNearestSafeDistance = 64;
+/// Pieces this small are moved with vector registers.
+constexpr size_t kPiece = 1024;
+
 /// memcpy, but never with the target a few bytes past the source modulo a page: there some
 /// processors' string moves are ten times slower, and the library avoids that too.
 void Copy(char* to, const char* from, size_t size) {
-  constexpr size_t kPiece = 1024;
-  const size_t distance =
-      (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from)) % 4096;
-  const size_t piece = distance != 0 && distance < 64 ? kPiece : size;
+  const uintptr_t distance =
+      (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from)) % kPage;
+  const size_t piece = distance != 0 && distance < kNearestSafeDistance ? kPiece : size;
   for (size_t done = 0; done < size; done += piece) {
     std::memcpy(to + done, from + done, std::min(piece, size - done));
   }

@@ -67,7 +67,10 @@ const hostent* CmnLookUpHost(const char* name) {
   const std::string_view asked = View(name);
   const microseconds now = ClockSteadyTime();
   for (const KeptAnswer& kept : kept_answers) {
-    if (kept.Answers(asked, now)) return &kept.entry;
+    if (kept.Answers(asked, now)) {
+      h_errno = NETDB_SUCCESS;  // as after an answer that the name service gave
+      return &kept.entry;
+    }
   }
 
   const hostent* answer = gethostbyname(asked.data());
