@@ -28,6 +28,13 @@ constexpr int kFullBackup = 0;
 constexpr int kItemFailed = -1;
 constexpr mode_t kArchivedPermissions = S_ISUID | ACCESSPERMS;
 
+/// stat() finds no file behind a link whose target is missing, but the log is there all the same,
+/// and cannot be read.
+bool IsGone(const char* path) {
+  struct stat link = {};
+  return lstat(path, &link) != 0 && errno == ENOENT;
+}
+
 /// An end that fails spoils a success, but does not hide an earlier failure.
 ExitStatus AfterEnd(ExitStatus status, int end_result) {
   return status == kExitSuccess && end_result < 0 ? kExitFailure : status;
@@ -106,7 +113,7 @@ ExitStatus UE_BackupFile(BarContext* context, const CmnVar& config, const LogFil
                    log.instance != nullptr && log.database != nullptr && log.path != nullptr);
   CmnFileStat file;
   if (const int result = ZR4_StatFile(log.path, &file); result != 0) {
-    return result == kStatNoSuchFile ? kExitSuccess : kExitFileError;
+    return result == kStatNoSuchFile && IsGone(log.path) ? kExitSuccess : kExitFileError;
   }
 
   const OwnedText bar_list = UE_GetBarList(&config, log.database);

@@ -71,9 +71,9 @@ bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& ite
     Db2Log("The archiving of %s had failed with code %d", path, completion_code);
     return false;
   }
-  // The stream goes on after a record that the medium has lost.
-  if (size < item.size) {
-    Db2Log("The archived copy of %s has only %ld of its %ld bytes", path, size, item.size);
+  // The stream goes on after a record that the medium has lost, and a stray record adds bytes.
+  if (size != item.size) {
+    Db2Log("The archived copy of %s has %ld bytes where %ld were archived", path, size, item.size);
     return false;
   }
   return true;
