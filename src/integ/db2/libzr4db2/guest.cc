@@ -38,12 +38,9 @@ BarContext* StartIntegration(const char* instance) {
 
 int EndIntegration() {
   const int result = TryExit();
-  if (BarContext* refused = ZR4_GetContext()) {
-    // A call was cut short, and a context that stayed would turn away every later stream. With
-    // nobody to say goodbye to, the exit needs no memory; the transport's end closes the lines.
-    refused->mode = BarMode::kIdle;
-    refused->smHandle = refused->dbsmHandle = kIpcNoHandle;
-    TryExit();
+  if (ZR4_GetContext() != nullptr) {
+    // A call was cut short, and a context that stayed would turn away every later stream.
+    Contained(bar::kSystemFailure, [] { return ZR4_AbortAndExit(nullptr); });
   }
   return result;
 }

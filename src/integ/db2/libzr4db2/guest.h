@@ -34,8 +34,8 @@ int Contained(int failure, Step step, Where where = {}) noexcept {
 /// The process's new integration context. Null on failure, which leaves an open stream untouched.
 BarContext* StartIntegration(const char* instance);
 
-/// Releases the process's integration context, in whatever mode it has been left. 0, or the first
-/// failure of ZR4_Exit.
+/// Releases the process's integration context, in whatever mode it has been left: what ZR4_Exit
+/// refuses to end is aborted. 0, or the failure of ZR4_Exit.
 int EndIntegration();
 
 }  // namespace zr4

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
-#include "support/sandbox.h"
+#include "integ/bar2/backup/backup_session.h"
+#include "integ/bar2/context/accessors.h"
+#include "support/cell.h"
 
 namespace zr4 {
 namespace {
@@ -24,6 +26,18 @@ TEST(Contained, SaysLackOfMemoryOnlyWhenItIsThat) {
   EXPECT_THAT(log, HasSubstr("[TestBody] Given up on an exception: bad bookkeeping\n"));
   EXPECT_THAT(log, HasSubstr("[TestBody] Given up on an exception of no known kind.\n"));
   EXPECT_EQ(log.find("lack of memory"), log.rfind("lack of memory")) << log;
+}
+
+TEST(EndIntegration, AbortsTheSessionThatTheExitRefusesToEnd) {
+  test::Integration api;
+  ASSERT_EQ(ZR4_StartBackup(api.context, "nightly"), bar::kOk);
+  ASSERT_NE(ZR4_GetSMHandle(api.context), kIpcNoHandle);
+
+  EXPECT_EQ(EndIntegration(), bar::kRefused);
+  EXPECT_EQ(ZR4_GetContext(), nullptr);
+  ASSERT_TRUE(api.suite.AwaitIdle());
+  EXPECT_THAT(api.suite.journal().Received(standin::Peer::kSessionManager, standin::code::kAbort),
+              testing::ElementsAre(standin::Message{standin::code::kAbort, {"8003"}}));
 }
 
 }  // namespace
