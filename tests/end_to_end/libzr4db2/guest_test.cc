@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "end_to_end/libzr4db2/fixture.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -115,6 +116,34 @@ TEST_F(Guest, TheShippedLibraryCanBeUnloadedAfterAnyCall) {
     }
     EXPECT_EQ(dlopen(SHIPPED_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
   }
+}
+
+TEST_F(Guest, TracesGoUnderTheNamesOfDb2sCalls) {
+  // The streams leave the variables in the process, where a deletion finds them.
+  const ScopedEnv trace_directory("ZR4DBGDIR", nullptr);
+  const ScopedEnv trace_options("ZR4OPTS", nullptr);
+  image.options.variables = {"ZR4DBGDIR=" + root / "traces", "ZR4OPTS=-debug 0-999 all"};
+  std::filesystem::create_directory(root / "traces");
+  EXPECT_TRUE(RoundTrip(Noise(2 * kBlock)));
+  image.timestamp = "20250304130000";
+  EXPECT_EQ(Restore().open, kObjectNotFound);
+  EXPECT_EQ(Delete(), -1);
+
+  std::string traces;
+  for (const auto& file : std::filesystem::directory_iterator(root / "traces")) {
+    traces += ReadFile(file);
+  }
+  for (const char* line :
+       {"[sqluvdel] No objects found for part name",
+        "[sqluvint] We are ready for StartObjectBackup",
+        "[cleanup] We are ready for EndObjectBackup", "[sqluvget] return_code = SQLUV_MORE_DATA",
+        "[sqluvint] No objects found for part name", "[sqluvint] sqluvint failed with error: 6"}) {
+    EXPECT_THAT(traces, HasSubstr(line));
+  }
+  EXPECT_THAT(traces, testing::ContainsRegex("===>> \\([0-9]+\\) sqluvdel \\{"));
+  EXPECT_THAT(traces, Not(testing::ContainsRegex(
+                          "\\[(OpenStream|OpenRestore|FindImage|FindObjects|FindVersions|Deliver|"
+                          "StartObject|CloseBackup|End|Transfer|DeleteImage)\\]")));
 }
 
 TEST_F(Guest, NoSecretReachesATrace) {

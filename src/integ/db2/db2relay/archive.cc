@@ -10,6 +10,7 @@
 #include "integ/bar2/zr4posix/file_item.h"
 #include "integ/barutil/environment.h"
 #include "integ/barutil/option_list.h"
+#include "integ/db2/common_nodb2/named_place.h"
 #include "integ/db2/db2relay/set_number.h"
 #include "integ/db2/db2relay/trace_levels.h"
 #include "integ/db2/db2relay/user_exit_messages.h"
@@ -101,7 +102,7 @@ ExitStatus BackUpObject(BarContext* context, const LogFile& log, const CmnFileSt
   }
   ExitStatus status = BackUpItem(context, log, file);
   status = AfterEnd(status, ZR4_EndObjectBackup(context, status));
-  ReportOutcome(status, log.path, msg::kLogArchived, msg::kLogNotArchived);
+  ReportOutcome(status, log.path, msg::kLogArchived, msg::kLogNotArchived, As(kTraceName));
   return status;
 }
 

@@ -22,16 +22,20 @@ bool NamesSession(const Init_input* input, Where where = {}) {
 
 bool Moved(int answer) { return answer != SQLUV_IO_ERROR && answer != kUnnamedFailure; }
 
-/// Has one buffer written or read, unless the stream has failed before.
-int Transfer(void* control_block, Data* data, int (*move)(VendorSession&, Data&)) {
+/// Has one buffer written or read, unless the stream has failed before. Traces go under the name of
+/// the caller, the entry point.
+int Transfer(void* control_block, Data* data, int (*move)(VendorSession&, Data&),
+             Where where = {}) {
   auto* session = static_cast<VendorSession*>(control_block);
   if (session == nullptr || session->failure != bar::kOk) return SQLUV_IO_ERROR;
 
-  if (!DbgRequire(dbg::kUnexpected, data != nullptr && data->buff_size >= 0, "DB2 passes data")) {
+  const bool given = data != nullptr && data->buff_size >= 0;
+  if (!DbgRequire(dbg::kUnexpected, given, "DB2 passes data", where)) {
     session->NoteFailure(bar::kBadArgument);
     return SQLUV_IO_ERROR;
   }
-  const int answer = Contained(SQLUV_IO_ERROR, [&] { return move(*session, *data); });
+  const int answer = Contained(
+      SQLUV_IO_ERROR, [&] { return move(*session, *data); }, where);
   if (!Moved(answer)) session->NoteFailure(bar::kFailed);
   PrintData(*data);
   return answer;

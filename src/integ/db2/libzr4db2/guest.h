@@ -32,10 +32,11 @@ int Contained(int failure, Step step, Where where = {}) noexcept {
 }
 
 /// The process's new integration context. Null on failure, which leaves an open stream untouched.
-BarContext* StartIntegration(const char* instance);
+/// Failures are traced under the name of the caller.
+BarContext* StartIntegration(const char* instance, Where where = {});
 
 /// Releases the process's integration context, in whatever mode it has been left: what ZR4_Exit
 /// refuses to end is aborted. 0, or the failure of ZR4_Exit.
-int EndIntegration();
+int EndIntegration(Where where = {});
 
 }  // namespace zr4
