@@ -67,6 +67,26 @@ TEST_F(Guest, NullRecordsAndTextsDoNoHarm) {
   }
 }
 
+TEST_F(Guest, AHandleWhoseStreamHasEndedDoesNoHarm) {
+  for (const char* action : {kWrite, kRead}) {
+    void* ended = nullptr;
+    {
+      db2::Stream stream(library, image, action);
+      ASSERT_EQ(stream.Open(), kOk);
+      ended = stream.output.controlBlock;
+      EXPECT_EQ(stream.End(kAbort), kOk);
+    }
+    std::string room(kBlock, ' ');
+    db2::Data data = {.size = static_cast<int32_t>(room.size()), .bytes = room.data()};
+    EXPECT_EQ(library.sqluvput(ended, &data, nullptr), kIoError);
+    EXPECT_EQ(library.sqluvget(ended, &data, nullptr), kIoError);
+    EXPECT_EQ(library.sqluvend(kCommit, ended, nullptr, nullptr), kIoError);
+    EXPECT_EQ(library.sqluvend(kAbort, ended, nullptr, nullptr), kOk);
+    ASSERT_EQ(Backup(payload), kDone);
+  }
+  EXPECT_TRUE(Restores(payload));
+}
+
 TEST_F(Guest, TheOptionsBlockIsOnlyReadAndOnlyWithinItsFields) {
   image.options = {.variables = {"ZR4FILLER=" + std::string(4086, 'v')}, .tree = "/tree"};
   db2::Stream stream(library, image, kWrite);
