@@ -60,6 +60,14 @@ TEST_F(Archiving, ALogThatIsGoneCountsAsArchived) {
   EXPECT_THAT(suite.journal().Received(Peer::kCellServer, code::kStartSession), IsEmpty());
 }
 
+TEST_F(Archiving, ALogPathWithoutItsSeparatorStillNamesTheLog) {
+  std::string directory = log_directory;
+  directory.pop_back();
+  ASSERT_EQ(Archive({"-LP" + directory}), 0) << Output();
+  EXPECT_THAT(Db2Log(), EndsWithResult("archived successfully"));
+  EXPECT_EQ(suite.idb().Latest().items.at(0).name, "/inst/SAMPLE/ArchivedLogs" + log + "\x01");
+}
+
 TEST_F(Archiving, ADatabaseNeedsABackupSpecification) {
   for (const char* config : {"USEREXIT_BARLISTS={OTHER='logs';};", "Version='11';"}) {
     suite.files().Put(Db2Config("inst"), config);
@@ -71,10 +79,14 @@ TEST_F(Archiving, ADatabaseNeedsABackupSpecification) {
 }
 
 TEST_F(Archiving, AFileThatIsNoLogIsRefused) {
-  fs::remove(log);
-  fs::create_symlink(kLogName, log);
-  EXPECT_EQ(Archive(), 28) << "a loop of links cannot be examined";
-  EXPECT_THAT(Db2Log(), EndsWithResult("archived with error 28"));
+  // A loop of links cannot be examined, and a link to nothing is a log that cannot be read.
+  for (const char* target : {kLogName, "S0000099.LOG"}) {
+    fs::remove(log);
+    fs::create_symlink(target, log);
+    EXPECT_EQ(Archive(), 28) << target;
+    EXPECT_THAT(Db2Log(), EndsWithResult("archived with error 28"));
+  }
+  EXPECT_THAT(suite.journal().Received(Peer::kCellServer, code::kStartSession), IsEmpty());
 
   for (const auto& [type, status] : {std::pair(S_IFSOCK, 28), std::pair(S_IFIFO, 16)}) {
     fs::remove(log);

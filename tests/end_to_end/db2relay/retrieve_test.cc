@@ -13,6 +13,7 @@ using namespace testing;
 using namespace standin;
 
 constexpr size_t kItemCodeAt = 36;
+constexpr size_t kItemSizeAt = 68;
 constexpr uint32_t kItemErrorKind = 4;
 constexpr uint32_t kPaddingKind = 7;
 
@@ -49,6 +50,13 @@ class Retrieving : public UserExit {
     });
   }
 
+  /// Gives each version the other's object, and so the other's set number.
+  void SwapObjects(const Version& one, const Version& other) {
+    ASSERT_EQ(one.sessionId, other.sessionId);
+    suite.idb().Edit(one.id, [&](Version& version) { version.objectName = other.objectName; });
+    suite.idb().Edit(other.id, [&](Version& version) { version.objectName = one.objectName; });
+  }
+
   const std::string bytes = Noise(300'000);
 };
 
@@ -82,6 +90,7 @@ TEST_F(Retrieving, ADamagedCopyIsNoLog) {
       {"it ends in an error record", RecordKind::kItemEnd, kRecordKindAt, kItemErrorKind},
       {"the object ends within it", RecordKind::kItemEnd, kRecordKindAt, kPaddingKind},
       {"a data record is lost", RecordKind::kData, kRecordKindAt, kPaddingKind},
+      {"it has more bytes than were archived", RecordKind::kAttributes, kItemSizeAt, 299'999},
       {"the object has no item", RecordKind::kAttributes, kRecordKindAt, kPaddingKind},
   };
   for (const auto& [what, kind, at, value] : cases) {
@@ -164,6 +173,19 @@ TEST_F(Retrieving, TheSessionGoesByZr4BarListOrElseByItsOwnName) {
   EXPECT_TRUE(started("by hand"));
 }
 
+TEST_F(Retrieving, OfOneSessionsCopiesTheLastArchivedIsRestored) {
+  suite.Change([](Settings& settings) { settings.joinSessions = true; });
+  ArchiveAndRemove("second");
+  ASSERT_EQ(Retrieve(), 0);
+  EXPECT_EQ(ReadFile(log), "second");
+
+  // Whatever the order in which the IDB lists them, the set number tells which came last.
+  SwapObjects(suite.idb().Versions().at(0), suite.idb().Latest());
+  fs::remove(log);
+  ASSERT_EQ(Retrieve(), 0);
+  EXPECT_TRUE(ReadFile(log) == bytes);
+}
+
 TEST_F(Retrieving, ACallerMayNameTheSessionTheHostAndTheInstance) {
   const std::string first_session = suite.idb().Latest().sessionId;
   ArchiveAndRemove("newer");
@@ -176,6 +198,14 @@ TEST_F(Retrieving, ACallerMayNameTheSessionTheHostAndTheInstance) {
   EXPECT_FALSE(fs::exists(log));
   EXPECT_EQ(UE_RestoreFile(context, wanted, {first_session.c_str(), nullptr, "inst"}), 0);
   EXPECT_TRUE(ReadFile(log) == bytes);
+
+  // Of the named session's copies, the one with the highest set number.
+  suite.Change([](Settings& settings) { settings.joinSessions = true; });
+  const Version newer = suite.idb().Latest();
+  ArchiveAndRemove("newest");
+  SwapObjects(newer, suite.idb().Latest());
+  EXPECT_EQ(UE_RestoreFile(context, wanted, {newer.sessionId.c_str(), nullptr, "inst"}), 0);
+  EXPECT_EQ(ReadFile(log), "newer");
   ZR4_Exit(context);
 }
 

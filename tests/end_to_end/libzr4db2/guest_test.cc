@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "end_to_end/libzr4db2/fixture.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -66,6 +67,26 @@ TEST_F(Guest, NullRecordsAndTextsDoNoHarm) {
   }
 }
 
+TEST_F(Guest, AHandleWhoseStreamHasEndedDoesNoHarm) {
+  for (const char* action : {kWrite, kRead}) {
+    void* ended = nullptr;
+    {
+      db2::Stream stream(library, image, action);
+      ASSERT_EQ(stream.Open(), kOk);
+      ended = stream.output.controlBlock;
+      EXPECT_EQ(stream.End(kAbort), kOk);
+    }
+    std::string room(kBlock, ' ');
+    db2::Data data = {.size = static_cast<int32_t>(room.size()), .bytes = room.data()};
+    EXPECT_EQ(library.sqluvput(ended, &data, nullptr), kIoError);
+    EXPECT_EQ(library.sqluvget(ended, &data, nullptr), kIoError);
+    EXPECT_EQ(library.sqluvend(kCommit, ended, nullptr, nullptr), kIoError);
+    EXPECT_EQ(library.sqluvend(kAbort, ended, nullptr, nullptr), kOk);
+    ASSERT_EQ(Backup(payload), kDone);
+  }
+  EXPECT_TRUE(Restores(payload));
+}
+
 TEST_F(Guest, TheOptionsBlockIsOnlyReadAndOnlyWithinItsFields) {
   image.options = {.variables = {"ZR4FILLER=" + std::string(4086, 'v')}, .tree = "/tree"};
   db2::Stream stream(library, image, kWrite);
@@ -115,6 +136,34 @@ TEST_F(Guest, TheShippedLibraryCanBeUnloadedAfterAnyCall) {
     }
     EXPECT_EQ(dlopen(SHIPPED_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
   }
+}
+
+TEST_F(Guest, TracesGoUnderTheNamesOfDb2sCalls) {
+  // The streams leave the variables in the process, where a deletion finds them.
+  const ScopedEnv trace_directory("ZR4DBGDIR", nullptr);
+  const ScopedEnv trace_options("ZR4OPTS", nullptr);
+  image.options.variables = {"ZR4DBGDIR=" + root / "traces", "ZR4OPTS=-debug 0-999 all"};
+  std::filesystem::create_directory(root / "traces");
+  EXPECT_TRUE(RoundTrip(Noise(2 * kBlock)));
+  image.timestamp = "20250304130000";
+  EXPECT_EQ(Restore().open, kObjectNotFound);
+  EXPECT_EQ(Delete(), -1);
+
+  std::string traces;
+  for (const auto& file : std::filesystem::directory_iterator(root / "traces")) {
+    traces += ReadFile(file);
+  }
+  for (const char* line :
+       {"[sqluvdel] No objects found for part name",
+        "[sqluvint] We are ready for StartObjectBackup",
+        "[cleanup] We are ready for EndObjectBackup", "[sqluvget] return_code = SQLUV_MORE_DATA",
+        "[sqluvint] No objects found for part name", "[sqluvint] sqluvint failed with error: 6"}) {
+    EXPECT_THAT(traces, HasSubstr(line));
+  }
+  EXPECT_THAT(traces, testing::ContainsRegex("===>> \\([0-9]+\\) sqluvdel \\{"));
+  EXPECT_THAT(traces, Not(testing::ContainsRegex(
+                          "\\[(OpenStream|OpenRestore|FindImage|FindObjects|FindVersions|Deliver|"
+                          "StartObject|CloseBackup|End|Transfer|DeleteImage)\\]")));
 }
 
 TEST_F(Guest, NoSecretReachesATrace) {

@@ -16,6 +16,7 @@
 #include "integ/bar2/session/exchange.h"
 #include "integ/bar2/session/report_routing.h"
 #include "integ/bar2/trace_levels.h"
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/process/identity.h"
@@ -211,6 +212,17 @@ int ZR4_End(BarContext* context, int completion_code) {
     if (first_failure == bar::kOk) first_failure = result;
   }
   return first_failure;
+}
+
+int ZR4_AbortAndExit(BarContext* context) {
+  const TracedCall traced;
+  context = ContextOrOwn(context);
+  if (context == nullptr) return bar::kOk;
+  ErhClearErrorM();
+  // The goodbye may fail for want of memory; the release, which needs none, comes all the same.
+  const Deferred release([context] { Release(*context); });
+  CloseConnections(*context);
+  return bar::kOk;
 }
 
 }  // namespace zr4

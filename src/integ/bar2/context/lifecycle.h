@@ -21,4 +21,9 @@ int ZR4_Exit(BarContext* context);
 /// Within an item it ends nothing.
 int ZR4_End(BarContext* context, int completion_code);
 
+/// Releases the context in whatever mode it is, and ends the services under it, as ZR4_Exit does
+/// between sessions: a session manager still connected is sent an abort, the database session is
+/// closed. For a caller that can no longer end what is open in order. Always 0.
+int ZR4_AbortAndExit(BarContext* context);
+
 }  // namespace zr4

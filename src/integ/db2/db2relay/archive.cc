@@ -10,6 +10,7 @@
 #include "integ/bar2/zr4posix/file_item.h"
 #include "integ/barutil/environment.h"
 #include "integ/barutil/option_list.h"
+#include "integ/db2/common_nodb2/named_place.h"
 #include "integ/db2/db2relay/set_number.h"
 #include "integ/db2/db2relay/trace_levels.h"
 #include "integ/db2/db2relay/user_exit_messages.h"
@@ -27,6 +28,13 @@ constexpr const char* kBarListsKey = "USEREXIT_BARLISTS";
 constexpr int kFullBackup = 0;
 constexpr int kItemFailed = -1;
 constexpr mode_t kArchivedPermissions = S_ISUID | ACCESSPERMS;
+
+/// stat() finds no file behind a link whose target is missing, but the log is there all the same,
+/// and cannot be read.
+bool IsGone(const char* path) {
+  struct stat link = {};
+  return lstat(path, &link) != 0 && errno == ENOENT;
+}
 
 /// An end that fails spoils a success, but does not hide an earlier failure.
 ExitStatus AfterEnd(ExitStatus status, int end_result) {
@@ -94,7 +102,7 @@ ExitStatus BackUpObject(BarContext* context, const LogFile& log, const CmnFileSt
   }
   ExitStatus status = BackUpItem(context, log, file);
   status = AfterEnd(status, ZR4_EndObjectBackup(context, status));
-  ReportOutcome(status, log.path, msg::kLogArchived, msg::kLogNotArchived);
+  ReportOutcome(status, log.path, msg::kLogArchived, msg::kLogNotArchived, As(kTraceName));
   return status;
 }
 
@@ -106,7 +114,7 @@ ExitStatus UE_BackupFile(BarContext* context, const CmnVar& config, const LogFil
                    log.instance != nullptr && log.database != nullptr && log.path != nullptr);
   CmnFileStat file;
   if (const int result = ZR4_StatFile(log.path, &file); result != 0) {
-    return result == kStatNoSuchFile ? kExitSuccess : kExitFileError;
+    return result == kStatNoSuchFile && IsGone(log.path) ? kExitSuccess : kExitFileError;
   }
 
   const OwnedText bar_list = UE_GetBarList(&config, log.database);

@@ -27,11 +27,22 @@ bool Describe(BarContext* context, const ZR4_Item& item, ArchivedCopy& copy) {
   return true;
 }
 
-bool ChooseLatest(BarContext* context, std::span<const ZR4_Item> items, ArchivedCopy& latest) {
+/// Copies of one session are told apart by their set numbers, which count up within it.
+bool IsLater(const ArchivedCopy& copy, const ArchivedCopy& latest, const LogFile& log) {
+  if (copy.sessionId.view() != latest.sessionId.view()) {
+    return copy.sessionId.view() > latest.sessionId.view();
+  }
+  constexpr int kNoSetNumber = -1;
+  return SetNumberIn(copy.objectName.c_str(), log).value_or(kNoSetNumber) >
+         SetNumberIn(latest.objectName.c_str(), log).value_or(kNoSetNumber);
+}
+
+bool ChooseLatest(BarContext* context, const LogFile& log, std::span<const ZR4_Item> items,
+                  ArchivedCopy& latest) {
   for (const ZR4_Item& item : items) {
     ArchivedCopy copy;
     if (!Describe(context, item, copy)) return false;
-    if (copy.sessionId.view() > latest.sessionId.view()) {
+    if (IsLater(copy, latest, log)) {
       DbgTrace(dbg::kUserExit, "[%s] Session %s is later than the current latest %s", kTraceName,
                copy.sessionId, latest.sessionId);
       latest = copy;
@@ -45,7 +56,9 @@ bool ChooseLatest(BarContext* context, std::span<const ZR4_Item> items, Archived
   return !latest.sessionId.empty();
 }
 
-bool ChooseBySession(BarContext* context, std::span<const ZR4_Item> items, ArchivedCopy& wanted) {
+bool ChooseBySession(BarContext* context, const LogFile& log, std::span<const ZR4_Item> items,
+                     ArchivedCopy& wanted) {
+  ArchivedCopy chosen;
   for (const ZR4_Item& item : items) {
     ArchivedCopy copy;
     if (!Describe(context, item, copy)) return false;
@@ -53,11 +66,14 @@ bool ChooseBySession(BarContext* context, std::span<const ZR4_Item> items, Archi
              copy.sessionId, wanted.sessionId);
     if (copy.sessionId.view() != wanted.sessionId.view()) continue;
     DbgTrace(dbg::kUserExit, "[%s] Match! object name = %s", kTraceName, copy.objectName);
-    wanted = copy;
-    return true;
+    if (chosen.sessionId.empty() || IsLater(copy, chosen, log)) chosen = copy;
   }
-  DbgTrace(dbg::kUserExit, "[%s] Target sessionID %s not found", kTraceName, wanted.sessionId);
-  return false;
+  if (chosen.sessionId.empty()) {
+    DbgTrace(dbg::kUserExit, "[%s] Target sessionID %s not found", kTraceName, wanted.sessionId);
+    return false;
+  }
+  wanted = chosen;
+  return true;
 }
 
 ExitStatus Search(BarContext* context, const LogFile& log, const char* host, ArchivedCopy& copy) {
@@ -85,7 +101,7 @@ ExitStatus Search(BarContext* context, const LogFile& log, const char* host, Arc
   }
 
   const auto choose = copy.sessionId.empty() ? ChooseLatest : ChooseBySession;
-  if (!choose(context, items, copy)) return kExitFailure;
+  if (!choose(context, log, items, copy)) return kExitFailure;
   DbgTrace(dbg::kUserExit, "[%s] Restoring file %s from object %s session %s, item.name = %s",
            kTraceName, log.path, copy.objectName, copy.sessionId, copy.itemName);
   return kExitSuccess;

@@ -15,8 +15,9 @@ struct ArchivedCopy {
   int versionId = 0;
 };
 
-/// Finds the copy made in the session that `copy` names, or else the newest. It succeeds with an
-/// empty session id only when the IDB has answered that there is no copy at all.
+/// Finds the copy made in the session that `copy` names, or else the newest; of the copies of one
+/// session, the one with the highest set number. It succeeds with an empty session id only when the
+/// IDB has answered that there is no copy at all.
 ExitStatus UE_FindRestoreData(BarContext* context, const LogFile& log, const char* host,
                               ArchivedCopy& copy);
 

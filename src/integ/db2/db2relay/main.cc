@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kProgram = "DB2RELAY";
 constexpr const char* kDefaultInstance = "DB2";
+constexpr char kSeparator = '/';
+constexpr const char* kSeparatorText = "/";
 
 void SettleHostname(const char* instance) {
   if (const char* given = GetEnv("ZR4BARHOSTNAME"); !View(given).empty()) {
@@ -65,6 +67,14 @@ bool NamesALog(const UE_Opts& options, const LogFile& log) {
   return true;
 }
 
+/// DB2 ends the directory with a separator; a hand that types it may not.
+Text LogPath(const UE_Opts& options) {
+  const char* directory = OrEmpty(options.LP.get());
+  const std::string_view given = directory;
+  const char* separator = given.empty() || given.ends_with(kSeparator) ? "" : kSeparatorText;
+  return Formatted("%s%s%s", directory, separator, OrEmpty(options.LN.get()));
+}
+
 ExitStatus Serve(BarContext* context, const CmnVar& config, const UE_Opts& options,
                  const LogFile& log) {
   if (options.RQ == LogRequest::kUnknown) {
@@ -102,7 +112,7 @@ ExitStatus Run(const char* instance, const UE_Opts& options) {
   }
   InitDebugging(config);
 
-  const Text path = Formatted("%s%s", OrEmpty(options.LP.get()), OrEmpty(options.LN.get()));
+  const Text path = LogPath(options);
   const LogFile log = {instance, OrEmpty(options.DB.get()), path.c_str()};
   const ExitStatus status = Serve(context, config, options, log);
   LogResult(options.RQ, log, status);

@@ -10,6 +10,7 @@
 #include "integ/bar2/restore/restore_object.h"
 #include "integ/bar2/restore/restore_session.h"
 #include "integ/bar2/zr4posix/file_item.h"
+#include "integ/db2/common_nodb2/named_place.h"
 #include "integ/db2/db2relay/archived_copy.h"
 #include "integ/db2/db2relay/staged_file.h"
 #include "integ/db2/db2relay/trace_levels.h"
@@ -71,9 +72,9 @@ bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& ite
     Db2Log("The archiving of %s had failed with code %d", path, completion_code);
     return false;
   }
-  // The stream goes on after a record that the medium has lost.
-  if (size < item.size) {
-    Db2Log("The archived copy of %s has only %ld of its %ld bytes", path, size, item.size);
+  // The stream goes on after a record that the medium has lost, and a stray record adds bytes.
+  if (size != item.size) {
+    Db2Log("The archived copy of %s has %ld bytes where %ld were archived", path, size, item.size);
     return false;
   }
   return true;
@@ -138,7 +139,7 @@ ExitStatus RestoreCopy(BarContext* context, const char* path, const char* host,
   }
 
   const ExitStatus status = RestoreObject(context, path, host, copy);
-  ReportOutcome(status, path, msg::kLogRetrieved, msg::kLogNotRetrieved);
+  ReportOutcome(status, path, msg::kLogRetrieved, msg::kLogNotRetrieved, As(kTraceName));
   if (const int result = ZR4_EndRestore(context, status); result < 0) {
     DbgTrace(dbg::kUserExit, "[%s] ZR4_EndRestore(%d) failed with error %d, %s", kTraceName, status,
              result, ErhErrnoToText());

@@ -11,10 +11,6 @@ constexpr const char* kComponent = "DB2LIB";
 
 void LetAllocationFail() {}
 
-int TryExit() {
-  return Contained(bar::kSystemFailure, [] { return ZR4_Exit(nullptr); });
-}
-
 }  // namespace
 
 void BehaveAsGuest() {
@@ -24,26 +20,24 @@ void BehaveAsGuest() {
   SafeMemHooks(LetAllocationFail, LetAllocationFail);
 }
 
-BarContext* StartIntegration(const char* instance) {
+BarContext* StartIntegration(const char* instance, Where where) {
   BarContext* context = nullptr;
-  const int result = Contained(bar::kSystemFailure, [&] {
-    return ZR4_Init(kDb2Integration, instance, kComponent, 0, context);
-  });
+  const auto start = [&] { return ZR4_Init(kDb2Integration, instance, kComponent, 0, context); };
+  const int result = Contained(bar::kSystemFailure, start, where);
   if (result >= 0) return context;
 
   DbgTrace(dbg::kUnexpected, "ZR4_Init failed");
-  if (result != bar::kContextExists) EndIntegration();
+  if (result != bar::kContextExists) EndIntegration(where);
   return nullptr;
 }
 
-int EndIntegration() {
-  const int result = TryExit();
-  if (BarContext* refused = ZR4_GetContext()) {
-    // A call was cut short, and a context that stayed would turn away every later stream. With
-    // nobody to say goodbye to, the exit needs no memory; the transport's end closes the lines.
-    refused->mode = BarMode::kIdle;
-    refused->smHandle = refused->dbsmHandle = kIpcNoHandle;
-    TryExit();
+int EndIntegration(Where where) {
+  const int result = Contained(
+      bar::kSystemFailure, [] { return ZR4_Exit(nullptr); }, where);
+  if (ZR4_GetContext() != nullptr) {
+    // A call was cut short, and a context that stayed would turn away every later stream.
+    Contained(
+        bar::kSystemFailure, [] { return ZR4_AbortAndExit(nullptr); }, where);
   }
   return result;
 }

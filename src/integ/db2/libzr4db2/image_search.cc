@@ -9,23 +9,24 @@
 namespace zr4 {
 namespace {
 
-Search Conclude(const char* query, int result, int count, Where where = {}) {
+Search Conclude(const char* query, int result, int count, const char* caller) {
   if (result == bar::kOk) return count > 0 ? Search::kFound : Search::kAbsent;
-  DbgTrace(dbg::kUnexpected, "[%s] %s failed with the result = %d", where.function, query, result);
+  DbgTrace(dbg::kUnexpected, "[%s] %s failed with the result = %d", caller, query, result);
   return Search::kFailed;
 }
 
 }  // namespace
 
-Search FindObjects(BarContext* context, const Text& prefix, Vector<ZR4_Object>& objects) {
+Search FindObjects(BarContext* context, const Text& prefix, Vector<ZR4_Object>& objects,
+                   const char* caller) {
   int count = 0;
   const int result =
       ZR4_QueryObjectsPartName(context, OT_ZR4BAR, kDb2Integration, prefix.c_str(), count, objects);
-  return Conclude("ZR4_QueryObjectsPartName", result, count);
+  return Conclude("ZR4_QueryObjectsPartName", result, count, caller);
 }
 
 Search FindVersions(BarContext* context, const char* host, const ZR4_Object& object,
-                    Vector<ZR4_Version>& versions) {
+                    Vector<ZR4_Version>& versions, const char* caller) {
   ObjectNameText name;
   const char* mount_point = object.mountPoint.c_str();
   if (StrToObjectName(OT_ZR4BAR, host, mount_point, kDb2Integration, name.buffer()) < 0) {
@@ -34,9 +35,9 @@ Search FindVersions(BarContext* context, const char* host, const ZR4_Object& obj
 
   int count = 0;
   const int result = ZR4_QueryObjectVersionsEx(context, name.c_str(), true, count, versions);
-  const Search search = Conclude("ZR4_QueryObjectVersionsEx", result, count);
+  const Search search = Conclude("ZR4_QueryObjectVersionsEx", result, count, caller);
   if (search == Search::kAbsent) {
-    DbgTrace(dbg::kUnexpected, "[%s] No versions found for object %s", __func__, name);
+    DbgTrace(dbg::kUnexpected, "[%s] No versions found for object %s", caller, name);
   }
   return search;
 }

@@ -11,11 +11,13 @@
 #include "integ/bar2/restore/restore_object.h"
 #include "integ/bar2/restore/restore_session.h"
 #include "integ/bar2/trace_levels.h"
+#include "integ/db2/common_nodb2/named_place.h"
 #include "integ/db2/libzr4db2/answers.h"
 #include "integ/db2/libzr4db2/guest.h"
 #include "integ/db2/libzr4db2/image_names.h"
 #include "integ/db2/libzr4db2/image_search.h"
 #include "integ/db2/libzr4db2/library_messages.h"
+#include "integ/db2/libzr4db2/vendor_calls.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/text/c_text.h"
@@ -26,16 +28,17 @@ namespace {
 
 int FindImage(VendorSession& session, const char* instance, const DB2_info& db2) {
   const Text prefix = ImagePrefix(instance, db2);
-  const Search current = FindObjects(session.context, prefix, session.objects);
+  const Search current = FindObjects(session.context, prefix, session.objects, vendor_call::kInit);
   if (current == Search::kFound) return SQLUV_OK;
   DbgTrace(dbg::kIntegration,
-           "[%s] No object found for part name %s - try to find old style object name", __func__,
-           prefix);
+           "[%s] No object found for part name %s - try to find old style object name",
+           vendor_call::kInit, prefix);
 
   const Text old_prefix = OldImagePrefix(instance, db2);
-  const Search old = FindObjects(session.context, old_prefix, session.objects);
+  const Search old = FindObjects(session.context, old_prefix, session.objects, vendor_call::kInit);
   if (old == Search::kFound) return SQLUV_OK;
-  DbgTrace(dbg::kUnexpected, "[%s] No objects found for part name %s", __func__, old_prefix);
+  DbgTrace(dbg::kUnexpected, "[%s] No objects found for part name %s", vendor_call::kInit,
+           old_prefix);
 
   ZR4_EndQueries(session.context);
   const bool certain = current == Search::kAbsent && old == Search::kAbsent;
@@ -47,7 +50,8 @@ int OpenObject(VendorSession& session, int index) {
   const ZR4_Object& object = session.objects[index];
   const char* host =
       session.hostOverride.empty() ? object.host.c_str() : session.hostOverride.c_str();
-  const Search search = FindVersions(session.context, host, object, session.versions);
+  const Search search =
+      FindVersions(session.context, host, object, session.versions, vendor_call::kGet);
   ZR4_EndQueries(session.context);
 
   if (search == Search::kAbsent) return kUnnamedFailure;
@@ -63,7 +67,7 @@ bool EndedWhole(VendorSession& session) {
   if (!session.Succeeded("ZR4_EndItemRestore", ended)) return false;
   if (ItemWasBackedUpWhole(*session.context)) return true;
 
-  ErhTell(ErhLevel::kCritical, msg::kImageIncomplete, completion_code);
+  ErhTell({ErhLevel::kCritical, As(vendor_call::kGet)}, msg::kImageIncomplete, completion_code);
   ZR4_SetErrno(session.context, bar::kFailed);
   return false;
 }
@@ -71,21 +75,23 @@ bool EndedWhole(VendorSession& session) {
 int Deliver(Data& data, int count) {
   data.actual_buff_size = count;
   if (count == 0) {
-    DbgTrace(dbg::kIntegration, "[%s] return_code = SQLUV_ENDOFMEDIA_NO_DATA", __func__);
+    DbgTrace(dbg::kIntegration, "[%s] return_code = SQLUV_ENDOFMEDIA_NO_DATA", vendor_call::kGet);
     return SQLUV_ENDOFMEDIA_NO_DATA;
   }
   if (count < data.buff_size) {
-    DbgTrace(dbg::kIntegration, "[%s] return_code = SQLUV_ENDOFMEDIA", __func__);
+    DbgTrace(dbg::kIntegration, "[%s] return_code = SQLUV_ENDOFMEDIA", vendor_call::kGet);
     return SQLUV_ENDOFMEDIA;
   }
-  DbgTrace(dbg::kIntegration, "[%s] return_code = SQLUV_MORE_DATA", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] return_code = SQLUV_MORE_DATA", vendor_call::kGet);
   return SQLUV_MORE_DATA;
 }
 
-/// Each end call is told how the call before it went.
-void End(VendorSession& session, const char* name, int (*end)(BarContext*, int)) {
+/// Hands the end call the result of the latest integration call (ZR4_GetErrno) as its completion
+/// code: each end is told how the call before it went. A restore stores nothing, and the code only
+/// tells the session manager how the stream ended.
+void EndWithLatestResult(VendorSession& session, const char* name, int (*end)(BarContext*, int)) {
   const auto call = [&] { return end(session.context, ZR4_GetErrno(session.context)); };
-  session.Succeeded(name, Contained(bar::kSystemFailure, call));
+  session.Succeeded(name, Contained(bar::kSystemFailure, call, As(vendor_call::kCleanup)));
 }
 
 }  // namespace
@@ -102,8 +108,8 @@ int OpenRestore(VendorSession& session, const DB2_info& db2, const VendorOpts& o
 
   session.queriesOpen = true;
   if (const int result = ZR4_StartQueries(session.context); result < 0) {
-    DbgTrace(dbg::kUnexpected, "[%s] ZR4_StartQueries failed with the result = %d", __func__,
-             result);
+    DbgTrace(dbg::kUnexpected, "[%s] ZR4_StartQueries failed with the result = %d",
+             vendor_call::kInit, result);
   }
   const char* instance =
       options.restoreInstance.empty() ? db2.db2instance : options.restoreInstance.c_str();
@@ -137,8 +143,9 @@ int DB2StartObjRestore(Return_code* result, VendorSession& session, int index) {
 
 int ReadBuffer(VendorSession& session, Data& data) {
   const bool known = data.obj_num >= 0 && data.obj_num < std::ssize(session.objects);
-  if (!DbgRequire(dbg::kUnexpected, known, "obj_num is that of an object found") ||
-      !DbgRequire(dbg::kUnexpected, data.buff_size > 0, "buff_size > 0")) {
+  if (!DbgRequire(dbg::kUnexpected, known, "obj_num is that of an object found",
+                  As(vendor_call::kGet)) ||
+      !DbgRequire(dbg::kUnexpected, data.buff_size > 0, "buff_size > 0", As(vendor_call::kGet))) {
     return SQLUV_IO_ERROR;
   }
   if (std::exchange(session.queriesOpen, false)) {
@@ -157,17 +164,20 @@ int ReadBuffer(VendorSession& session, Data& data) {
 
 void CloseRestore(VendorSession& session) {
   if (session.queriesOpen) {
-    End(session, "ZR4_EndQueries",
-        [](BarContext* context, int) { return ZR4_EndQueries(context); });
+    EndWithLatestResult(session, "ZR4_EndQueries",
+                        [](BarContext* context, int) { return ZR4_EndQueries(context); });
   }
   if (session.state >= StreamState::kItemOpen) {
-    End(session, "ZR4_EndItemRestore",
-        [](BarContext* context, int) { return ZR4_EndItemRestore(context, nullptr); });
+    EndWithLatestResult(session, "ZR4_EndItemRestore", [](BarContext* context, int) {
+      return ZR4_EndItemRestore(context, nullptr);
+    });
   }
   if (session.state >= StreamState::kObjectOpen) {
-    End(session, "ZR4_EndObjectRestore", ZR4_EndObjectRestore);
+    EndWithLatestResult(session, "ZR4_EndObjectRestore", ZR4_EndObjectRestore);
   }
-  if (session.state >= StreamState::kSessionOpen) End(session, "ZR4_EndRestore", ZR4_EndRestore);
+  if (session.state >= StreamState::kSessionOpen) {
+    EndWithLatestResult(session, "ZR4_EndRestore", ZR4_EndRestore);
+  }
 }
 
 }  // namespace zr4

@@ -1,10 +1,12 @@
 #include "integ/db2/libzr4db2/stream_lifecycle.h"
 
+#include "integ/db2/common_nodb2/named_place.h"
 #include "integ/db2/libzr4db2/answers.h"
 #include "integ/db2/libzr4db2/backup_stream.h"
 #include "integ/db2/libzr4db2/guest.h"
 #include "integ/db2/libzr4db2/record_dumps.h"
 #include "integ/db2/libzr4db2/restore_stream.h"
+#include "integ/db2/libzr4db2/vendor_calls.h"
 
 namespace zr4 {
 namespace {
@@ -37,17 +39,18 @@ int OpenStream(const Init_input& input, Init_output& output) {
   const DB2_info& db2 = *input.DB2_session;
   Owned<VendorSession> session = MakeOwned<VendorSession>();
   if (!session) return SQLUV_INIT_FAILED;
-  session->context = StartIntegration(db2.db2instance);
+  session->context = StartIntegration(db2.db2instance, As(vendor_call::kInit));
   if (session->context == nullptr) return SQLUV_INIT_FAILED;
   if (View(db2.action).starts_with(kWriteAction)) session->action = StreamAction::kBackup;
   session->node = db2.nodeNum;
 
-  const int answer = Contained(SQLUV_INIT_FAILED,
-                               [&] { return OpenForAction(*session, input, *options, output); });
+  const int answer = Contained(
+      SQLUV_INIT_FAILED, [&] { return OpenForAction(*session, input, *options, output); },
+      As(vendor_call::kInit));
   if (answer == SQLUV_OK) {
     output.pVendorCB = session.release();
   } else {
-    DbgTrace(dbg::kUnexpected, "[%s] sqluvint failed with error: %d", __func__, answer);
+    DbgTrace(dbg::kUnexpected, "[%s] sqluvint failed with error: %d", vendor_call::kInit, answer);
     session->NoteFailure(bar::kFailed);
     cleanup(std::move(session));
   }
