@@ -8,6 +8,7 @@
 #include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/locality.h"
+#include "lib/ipc/packets.h"
 #include "lib/ipc/shared_memory.h"
 
 namespace zr4 {
@@ -130,12 +131,34 @@ bool MediaPath::Attach() {
     ErhClearErrorM();
     return false;
   }
+  notices_.assign(layout_.bufNum, Text());
   DbgTrace(dbg::kStream, "Attached shmemBasePtr\t= %p", layout_.base);
   return true;
 }
 
-bool MediaPath::HoldComposed() {
-  if (notices_held_ + 1 >= notices_per_write_ || !IpcHoldStrMsg(MaIpcHandle())) return false;
+std::span<const char> MediaPath::NoticeOf(int id) {
+  if (id < 0 || id >= std::ssize(notices_)) return {};
+  Text& notice = notices_[id];
+  if (!notice.empty()) return notice;
+
+  const bool made = direction_ == Direction::kBackup ? Compose(MSG_DATA, id)
+                                                     : Compose(MSG_DATA, Dacmn().daID, id);
+  if (!made) return {};
+  const std::span<const char> bytes = StrMsgBytesL(*IpcGetStrMsg(MaIpcHandle()));
+  notice.assign(bytes.begin(), bytes.end());
+  return notice;
+}
+
+bool MediaPath::SendNotice(int id) {
+  const std::span<const char> notice = NoticeOf(id);
+  if (notice.empty()) return false;
+  if (HoldNotice(notice)) return true;
+  notices_held_ = 0;
+  return IpcSendData(MaIpcHandle(), notice) >= 0;
+}
+
+bool MediaPath::HoldNotice(std::span<const char> notice) {
+  if (notices_held_ + 1 >= notices_per_write_ || !IpcHoldData(MaIpcHandle(), notice)) return false;
   ++notices_held_;
   return true;
 }
@@ -173,6 +196,7 @@ void MediaPath::End() {
   HangUp();
   Abandon();
   buffers_.Close();
+  notices_ = Vector<Text>();
   DacmnContext& da = Dacmn();
   da.smEnabled = false;
   da.smHandle = kIpcNoHandle;

@@ -11,6 +11,7 @@
 #include "da/dacmn/path_params.h"
 #include "da/dacmn/shm_layout.h"
 #include "da/dacmn/stream_state.h"
+#include "lib/cmn/base/memory.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/ipc/event_wait.h"
@@ -52,11 +53,8 @@ class MediaPath {
   bool Send(MessageCode code, const Fields&... fields) {
     return Compose(code, fields...) && SendComposed();
   }
-  /// The same for the message that hands a buffer over, which a NoticeBatch may hold back.
-  template <typename... Fields>
-  bool SendNotice(const Fields&... fields) {
-    return Compose(MSG_DATA, fields...) && (HoldComposed() || SendComposed());
-  }
+  /// The same for the MSG_DATA that hands a buffer over, which a NoticeBatch may hold back.
+  bool SendNotice(int id);
   void SetNoticesPerWrite(int count) { notices_per_write_ = count; }
   /// A failure fails the stream.
   void SendHeldNotices();
@@ -103,7 +101,9 @@ class MediaPath {
     StrMsg* message = IpcGetStrMsg(MaIpcHandle());
     return message != nullptr && StrMsgMakeL(*message, code, fields...) == 0;
   }
-  bool HoldComposed();
+  /// Only the buffer id changes from one notice to the next, so each is made once a stream.
+  std::span<const char> NoticeOf(int id);
+  bool HoldNotice(std::span<const char> notice);
   bool SendComposed();
   bool ConnectDirectly();
   bool StartRelay(const RelayRuntime& relay);
@@ -117,6 +117,7 @@ class MediaPath {
   int notices_held_ = 0;
   DaShmLayout layout_;
   BufferLedger buffers_;
+  Vector<Text> notices_;  ///< by buffer id; empty until first sent
 };
 
 }  // namespace zr4

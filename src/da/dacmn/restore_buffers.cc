@@ -86,7 +86,7 @@ bool RbmPutBlock(RdaContext& rda) {
   DbgTrace(dbg::kEachBlock, "RbmPutBlock: bufID = %d ", *id);
   rda.unread = {};
   rda.path.buffers().HandOver(*id);
-  return rda.path.SendNotice(Dacmn().daID, *id);
+  return rda.path.SendNotice(*id);
 }
 
 /// A relay sends its own MSG_OPEN.

@@ -45,12 +45,8 @@ IpcInstance* IpcGetInstance(Where caller) {
   return Refuse(err::kIpcNotStarted, caller);
 }
 
-IpcEntry* IpcGetEntry(int handle, Where caller) {
-  IpcInstance* instance = IpcGetInstance(caller);
-  if (instance == nullptr || !InRange(handle) || !instance->IpcHandleTable[handle]) {
-    return RefuseHandle(instance, handle, caller);
-  }
-  return instance->IpcHandleTable[handle].get();
+IpcEntry* IpcRefuseEntry(int handle, Where caller) {
+  return RefuseHandle(IpcGetInstance(caller), handle, caller);
 }
 
 IpcEntry* IpcGetEntryToSend(int handle, Where caller) {

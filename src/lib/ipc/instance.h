@@ -152,7 +152,16 @@ inline IpcInstance* IpcMyInstance() { return IpcInstancePtd.Find(); }
 
 /// The lookups with which every operation begins. They mark their failure in the caller's name.
 IpcInstance* IpcGetInstance(Where caller = {});
-IpcEntry* IpcGetEntry(int handle, Where caller = {});
+/// A handle that IpcGetEntry does not find: null, with the mark.
+IpcEntry* IpcRefuseEntry(int handle, Where caller);
+/// Every block of a stream takes several of these, so the lookup itself is inline.
+inline IpcEntry* IpcGetEntry(int handle, Where caller = {}) {
+  IpcInstance* instance = IpcMyInstance();
+  const bool in_range = handle >= 0 && handle < kIpcMaxHandles;
+  IpcEntry* entry =
+      instance != nullptr && in_range ? instance->IpcHandleTable[handle].get() : nullptr;
+  return entry != nullptr ? entry : IpcRefuseEntry(handle, caller);
+}
 /// As IpcGetEntry, but refused while an asynchronous transfer in that direction is pending.
 IpcEntry* IpcGetEntryToSend(int handle, Where caller = {});
 IpcEntry* IpcGetEntryToReceive(int handle, Where caller = {});

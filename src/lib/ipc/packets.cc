@@ -1,5 +1,9 @@
 #include "lib/ipc/packets.h"
 
+#include <arpa/inet.h>
+
+#include <cstring>
+
 #include "lib/cmn/text/str_msg.h"
 #include "lib/ipc/byte_stream.h"
 #include "lib/ipc/instance.h"
@@ -14,6 +18,28 @@ using std::chrono::seconds;
 seconds TimeoutFor(const IpcEntry& entry, seconds asked) {
   const bool timed = entry.type == IPC_SOCKET && (entry.flags & kIpcAlwaysBlocks) == 0;
   return timed ? asked : kIpcNoTimeout;
+}
+
+/// A packet that came in whole behind an earlier one, as acknowledgements do, is taken without the
+/// read loop. Nothing when it has not come in whole.
+std::optional<int> ReceiveReadAhead(IpcEntry& entry, IpcStore store, Where caller) {
+  std::span<char>& unread = entry.readAhead.unread;
+  if (unread.size() < kIpcHeaderSize) return std::nullopt;
+  std::uint32_t length = 0;
+  std::memcpy(&length, unread.data(), kIpcHeaderSize);
+  length = ntohl(length);
+  if (unread.size() - kIpcHeaderSize < length) return std::nullopt;
+
+  const std::span<char> packet = unread.first(kIpcHeaderSize + length);
+  std::memcpy(entry.receive.header.data(), packet.data(), kIpcHeaderSize);
+  const auto room = IpcRoomForPayload(entry, store, ErhLevel::kMajor, caller);
+  if (room) std::memcpy(room->data(), packet.data() + kIpcHeaderSize, length);
+  // The header is taken even so, as the read loop would have taken it. The packet may be a key.
+  const std::size_t taken = room ? packet.size() : kIpcHeaderSize;
+  std::memset(packet.data(), 0, taken);
+  unread = unread.subspan(taken);
+  entry.peerClosed = false;
+  return room ? static_cast<int>(length) : -1;
 }
 
 }  // namespace
@@ -45,6 +71,8 @@ int ipc_receiveDataEx(int handle, IpcStore store, seconds timeout) {
     if (length >= 0) entry->flags &= ~kIpcPeeked;
     return length;
   }
+
+  if (const std::optional<int> length = ReceiveReadAhead(*entry, store, {})) return *length;
 
   const auto fill = [&](std::span<char> room) {
     return ipcI_receivePacket(handle, entry->ReadDescriptor(), room, TimeoutFor(*entry, timeout),

@@ -22,6 +22,11 @@ bool IpcHoldStrMsg(int handle) {
   return entry != nullptr && IpcHoldPacket(*entry, StrMsgBytesL(*entry->sendMessage));
 }
 
+bool IpcHoldData(int handle, std::span<const char> payload) {
+  IpcEntry* entry = IpcGetEntryToSend(handle);
+  return entry != nullptr && IpcHoldPacket(*entry, payload);
+}
+
 int IpcSendHeld(int handle) {
   IpcEntry* entry = IpcGetEntryToSend(handle);
   if (entry == nullptr) return -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <span>
 
 #include "lib/ipc/handles.h"
 
@@ -16,6 +17,8 @@ int IpcSendStrMsgL(int handle, const StrMsg& message);
 /// The peer gets the same bytes, and is woken once for both. False when it cannot be kept, and so
 /// is still to be sent. Neither a wait nor a close sends what is held.
 bool IpcHoldStrMsg(int handle);
+/// The same for a payload of the caller's, such as a message made once and sent many times.
+bool IpcHoldData(int handle, std::span<const char> payload);
 /// Sends what is held, when no packet is to follow; -1 on failure.
 int IpcSendHeld(int handle);
 

@@ -2,19 +2,28 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "lib/cmn/diag/report.h"
 
 namespace zr4 {
 namespace {
 
-/// Swaps a run of `count` numbers of one width.
+std::uint32_t Reversed(std::uint32_t number) { return __builtin_bswap32(number); }
+std::uint16_t Reversed(std::uint16_t number) { return __builtin_bswap16(number); }
+
+/// Swaps a run of `count` numbers of one width. Every block and record passes here, so each number
+/// is swapped whole rather than byte by byte; the fields need not be aligned.
 template <typename Number>
 void Swap(void* start, std::size_t offset, std::size_t count) {
   if constexpr (std::endian::native == std::endian::big) return;
   std::byte* number = static_cast<std::byte*>(start) + offset;
   for (; count > 0; --count, number += sizeof(Number)) {
-    std::reverse(number, number + sizeof(Number));
+    Number value;
+    std::memcpy(&value, number, sizeof(Number));
+    value = Reversed(value);
+    std::memcpy(number, &value, sizeof(Number));
   }
 }
 constexpr auto& SwapWords = Swap<std::uint32_t>;

@@ -93,6 +93,15 @@ TEST_F(Packets, OneTooLargeIsRefusedBeforeAnyMemoryIsTaken) {
   EXPECT_THAT(runtime_.DebugLog(), testing::Not(HasSubstr("secret")));
 }
 
+TEST_F(Packets, OneTooLargeIsRefusedAlsoWhenItCameInBehindAnother) {
+  line_.Write(Packet("first") + Packet("top secret") + Packet("next"));
+  EXPECT_EQ(Receive(9), 5);
+  EXPECT_EQ(Receive(9), -1);
+  EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+  EXPECT_THAT(runtime_.DebugLog(), HasSubstr("(9 bytes) too small to receive data (10 bytes)"));
+  EXPECT_THAT(runtime_.DebugLog(), testing::Not(HasSubstr("secret")));
+}
+
 TEST_F(Packets, ASignalFailsATransferUnlessTheProcessAsksForRestarts) {
   {
     const Interruptions signals;
