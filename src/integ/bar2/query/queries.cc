@@ -37,7 +37,8 @@ QueryInfo ObjectRows(const char* filter) {
   return {UnpackAs<ZR4_Object, ZR4_ObjectUnpack>, ZR4_QueryObjectsFilter, filter};
 }
 
-/// Opens a query and collects the rows that unpack and pass the filter.
+/// Opens a query and collects the rows that pass the filter. A row that does not unpack fails the
+/// whole listing, as it fails a fetch: a listing that lacks a row must not look like a whole one.
 template <typename Record, typename... Args>
 int List(BarContext* context, const QueryInfo& rows, Vector<Record>* records, QueryRequest request,
          AppendFormat<Args...> format, const Args&... args) {
@@ -48,10 +49,8 @@ int List(BarContext* context, const QueryInfo& rows, Vector<Record>* records, Qu
   call->queryInfo = rows;
   if (records == nullptr) return bar::kOk;
 
-  while (ZR4_QueryRead(context)) {
-    Record record;
-    if (ZR4_QueryUnpack(context, &record) != 0) continue;
-    if (rows.filter == nullptr || rows.filter(&record, rows)) records->push_back(std::move(record));
+  for (Record record; ZR4_QueryFetch(context, &record); record = {}) {
+    records->push_back(std::move(record));
   }
   const int outcome = FinishQuery(call);
   if (outcome != bar::kOk) records->clear();

@@ -39,14 +39,15 @@ bool TakeFields(QueryState& query, std::size_t count) {
   return true;
 }
 
-bool TakeRow(QueryState& query) { return TakeFields(query, query.description->rowFields); }
-
-/// A message may be empty, and may have fields to spare behind its rows. But one with only a part
-/// of a row has lost what was found, which must not pass for there being nothing.
-bool TakeFirstRow(QueryState& query) {
-  if (TakeRow(query)) return true;
-  if (query.fields.front() == nullptr) return false;
-  return Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
+/// Takes the message's next row; false when it has none left, or after a failure. A message may end
+/// behind any whole row, even the first. One that ends within a row has lost a part of the answer,
+/// wherever that row stands, and the answer must not pass for a whole one that is shorter.
+bool TakeRow(QueryState& query) {
+  if (TakeFields(query, query.description->rowFields)) return true;
+  if (query.fields.front() != nullptr)
+    return Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
+  query.phase = QueryPhase::kReceiving;
+  return false;
 }
 
 void TakeResult(QueryState& query) {
@@ -157,10 +158,9 @@ bool query_read(QueryState& query) {
   std::ranges::fill(query.fields, nullptr);
 
   if (query.phase == QueryPhase::kUnpacking && TakeRow(query)) return true;
-  while (query.phase != QueryPhase::kIdle) {
-    query.phase = QueryPhase::kReceiving;
+  while (query.phase == QueryPhase::kReceiving) {
     Receive(query);
-    if (query.phase == QueryPhase::kUnpacking && TakeFirstRow(query)) return true;
+    if (query.phase == QueryPhase::kUnpacking && TakeRow(query)) return true;
   }
   return false;
 }
