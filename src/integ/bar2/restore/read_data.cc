@@ -31,7 +31,7 @@ int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t 
   }
 
   // A caller who knows the item's size will not ask again.
-  if (context.sessionOpts.record.current == nullptr) return bar::kFailed;
+  if (context.sessionOpts.record.current() == nullptr) return bar::kFailed;
   return static_cast<int>(buffer.size() - room.size());
 }
 
@@ -47,7 +47,7 @@ int Read(ApiCall& call, std::span<std::byte> buffer, std::int32_t compression) {
 
 bool IsForDecompression(const BarSessionOpts& object) {
   return object.codecs.compress &&
-         RecordAs<DaDataRecord>(*object.record.current).compression == object.codecs.compression;
+         RecordAs<DaDataRecord>(*object.record.current()).compression == object.codecs.compression;
 }
 
 int Decompress(BarContext& context, DcCallback write, void* argument) {

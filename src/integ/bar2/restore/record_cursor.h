@@ -1,6 +1,6 @@
 // The place in the restore stream, for those who use an item's data where it lies. The current
-// record is always the one behind what has been consumed. These calls check neither the context nor
-// the call order.
+// record is always the one behind what has been consumed. The calls that take the context by
+// reference check neither it nor the call order.
 //
 //   std::span<std::byte> data;
 //   while (PeekItemData(context, data) == ItemPlace::kData) {
@@ -18,8 +18,8 @@
 namespace zr4 {
 
 /// Makes the next record the current one, with its data decrypted or decoded where that is
-/// possible. When the stream fails there is no current record.
-void ZR4_RbmNextRecord(BarContext* context);
+/// possible. When the stream fails there is no current record. 0, or bar::kNoContext.
+int ZR4_RbmNextRecord(BarContext* context);
 
 enum class ItemPlace {
   kData,       ///< A data record of the open item, with bytes left.

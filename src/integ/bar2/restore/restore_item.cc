@@ -72,7 +72,7 @@ bool TakeAttributes(BarContext& context, const DaRecordHeader& record, ZR4_Item&
 int FindItem(BarContext& context, const ItemTarget& target) {
   for (bool found = false;;) {
     ZR4_RbmNextRecord(&context);
-    const DaRecordHeader* record = context.sessionOpts.record.current;
+    const DaRecordHeader* record = context.sessionOpts.record.current();
     if (record == nullptr) {
       DbgTrace(dbg::kIntegration, "[%s] Got unexpected data from tape. Error: %s", __func__,
                ErhErrnoToText());
@@ -95,7 +95,7 @@ int FindItem(BarContext& context, const ItemTarget& target) {
 
 /// Behind the object's end record no block will come, so a read there would wait for ever.
 bool AtObjectEnd(const BarContext& context) {
-  const DaRecordHeader* record = context.sessionOpts.record.current;
+  const DaRecordHeader* record = context.sessionOpts.record.current();
   return record != nullptr && record->kind == DA_REC_END;
 }
 
@@ -129,7 +129,7 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code) {
   call->mode = BarMode::kRestoreObject;
 
   const ItemPlace place = SeekItemEnd(*call);
-  const DaRecordHeader* record = call->sessionOpts.record.current;
+  const DaRecordHeader* record = call->sessionOpts.record.current();
   if (record == nullptr) return call.Finish(kStreamBrokeOff);
   if (place == ItemPlace::kObjectEnd) return call.Finish(bar::kEndOfData);
   if (place != ItemPlace::kItemEnd) return call.Finish(bar::kFailed);
@@ -141,7 +141,7 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code) {
 }
 
 bool ItemWasBackedUpWhole(const BarContext& context) {
-  const DaRecordHeader* record = context.sessionOpts.record.current;
+  const DaRecordHeader* record = context.sessionOpts.record.current();
   return record != nullptr && record->kind == DA_REC_OBJ_END &&
          RecordAs<DaItemEndRecord>(*record).completionCode == 0;
 }
