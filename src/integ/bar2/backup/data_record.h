@@ -1,5 +1,5 @@
 // The data record that is being filled in the shared block, for those who produce an item's data in
-// place. These calls check neither the context nor the call order.
+// place. None checks the call order, and those that take the context by reference do not check it.
 //
 //   const std::span<std::byte> room = ReserveDataRecord(context);
 //   ... put `length` bytes into the room ...
@@ -22,7 +22,8 @@ inline constexpr std::size_t MAX_REC_SIZE = std::size_t{1} << 20;
 std::span<std::byte> ReserveDataRecord(BarContext& context);
 
 /// Counts, encrypts or encodes, and commits the first `length` bytes of the pending record.
-/// `item_offset` is their place in the item, or 0 from a writer that does not count.
+/// `item_offset` is their place in the item, or 0 from a writer that does not count. False also
+/// without a context.
 bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item_offset);
 
 /// Commits what ZR4_WriteItemData has left pending. Due before any record is written by hand.
@@ -38,7 +39,7 @@ void ZR4_SetDADataRec(std::span<std::byte> record, std::uint32_t item_id, std::u
                       std::size_t data_length, std::uint16_t data_offset, std::int32_t compression,
                       std::int32_t coding);
 
-/// Counts the data and commits the record.
+/// Counts the data and commits the record. False also without a context.
 bool ZR4_BmWrite(BarContext* context, std::size_t data_length, std::size_t record_length);
 
 }  // namespace zr4

@@ -146,7 +146,9 @@ bool ItemWasBackedUpWhole(const BarContext& context) {
          RecordAs<DaItemEndRecord>(*record).completionCode == 0;
 }
 
-void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item) {
+int ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return call.result();
   item.id = static_cast<int>(record.itemId);
   item.type = static_cast<FileType>(record.itemType);
   item.secondWord = static_cast<std::int32_t>(record.secondWord);
@@ -155,10 +157,13 @@ void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& 
   item.permissions = record.mode;
   item.modificationTime = record.modifiedTime;
   item.size = static_cast<std::int64_t>(record.Size());
-  NameItem(*context, item, NameOf(record));
+  NameItem(*call, item, NameOf(record));
+  return bar::kOk;
 }
 
-void ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_Item& item) {
+int ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_Item& item) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return call.result();
   item = {};
   item.id = static_cast<int>(record.itemId);
   item.type = static_cast<FileType>(record.itemType);
@@ -170,7 +175,8 @@ void ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_It
 
   StrMsg name;
   const bool converted = DynConvW2S(NameOf(record).data(), &name, 0, 0) >= 0;
-  NameItem(*context, item, View(converted ? StrMsgGetBufL(name) : nullptr));
+  NameItem(*call, item, View(converted ? StrMsgGetBufL(name) : nullptr));
+  return bar::kOk;
 }
 
 }  // namespace zr4
