@@ -97,12 +97,10 @@ int FillRecords(BarContext& context, DcCallback read, void* argument) {
 int Compress(BarContext& context, DcCallback read, void* argument) {
   context.transfer.bytesWritten = 0;
   DbgTrace(dbg::kIntegration, "[%s] Compressing data...", __func__);
-  const int result = DcCompress2(read, BDcWrite, argument);
-  // To the library a write that failed is only one that took nothing.
-  const bool written = context.result == bar::kOk;
+  const int result = CompressItemData(context, read, argument);
   ZR4_UpdateStatus(&context, 0, StatusUpdate::kForced);
 
-  if (result == 0 && written) return bar::kOk;
+  if (result == 0) return bar::kOk;
   DbgTrace(dbg::kIntegration, "[%s] Compression failed (%d)", __func__, result);
   return bar::kFailed;
 }
@@ -179,13 +177,22 @@ int ZR4_BackupItemCB(BarContext* context, DcCallback read) {
   return call.Finish(compress ? Compress(*call, read, context) : FillRecords(*call, read, context));
 }
 
+int CompressItemData(BarContext& context, DcCallback read, void* argument) {
+  context.transfer.writeFailed = false;
+  const int result = DcCompress2(read, BDcWrite, argument);
+  // To the library a write that failed is only one that took nothing.
+  return result == 0 && context.transfer.writeFailed ? bar::kFailed : result;
+}
+
 int BDcWrite(void* data, int length, void* context) {
   BarContext* const own = ContextOrOwn(static_cast<BarContext*>(context));
   if (own == nullptr) return bar::kNoContext;
 
   own->sessionOpts.codecs.itemCompressed = true;
   const std::span bytes(static_cast<const std::byte*>(data), static_cast<std::size_t>(length));
-  const int taken = std::max(ZR4_WriteItemData(own, bytes), 0);
+  const int written = ZR4_WriteItemData(own, bytes);
+  if (written < 0) own->transfer.writeFailed = true;
+  const int taken = std::max(written, 0);
   own->transfer.bytesWritten += taken;
   return taken;
 }

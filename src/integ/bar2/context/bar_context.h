@@ -121,6 +121,7 @@ struct BarTransfer {
   int fd = -1;
   std::int64_t bytesRead = 0;
   std::int64_t bytesWritten = 0;
+  bool writeFailed = false;  ///< One of the compression library's writes has failed.
 };
 
 /// The services that were not yet running when ZR4_Init started them.

@@ -83,7 +83,7 @@ int BackupFileItemCompress(BarContext* context, int fd) {
   ApiCall call(context);
   if (!call.HasContext()) return call.result();
   call->transfer = {.fd = fd};
-  return DcCompress2(ReadTransferFile, BDcWrite, call.context());
+  return CompressItemData(*call, ReadTransferFile, call.context());
 }
 
 int ZR4_RestoreFileItem(BarContext* context, int fd, std::int64_t* size) {
