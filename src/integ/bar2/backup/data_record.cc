@@ -11,15 +11,15 @@
 
 namespace zr4 {
 
-std::span<std::byte> ReserveDataRecord(BarContext& context) {
-  if (!CommitPendingData(context)) return {};
+std::span<std::byte> ReserveDataRecord(BarContext& context, Where caller) {
+  if (!CommitPendingData(context, caller)) return {};
 
   const std::span<std::byte> room = RmGetObjDataBuf(MAX_REC_SIZE);
   if (room.empty()) {
     DbgTrace(dbg::kIntegration,
              "[%s] RmGetObjDataBuf returned NULL. Error: %s\n\tMAX_REC_SIZE: %zu\n"
              "\tts->sessionOpts.recSize: %zu\n",
-             __func__, ErhErrnoToText(), MAX_REC_SIZE, room.size());
+             caller.function, ErhErrnoToText(), MAX_REC_SIZE, room.size());
   }
   context.sessionOpts.record = {
       .recSize = room.size(), .bytesLeft = room.size(), .recPtr = room.data()};
@@ -44,14 +44,14 @@ bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item
   return false;
 }
 
-bool CommitPendingData(BarContext& context) {
+bool CommitPendingData(BarContext& context, Where caller) {
   BarRecordBuffer& pending = context.sessionOpts.record;
   const std::size_t filled = pending.recSize - pending.bytesLeft;
   if (filled == 0) {
     pending = {};
     return true;
   }
-  DbgTrace(dbg::kIntegration, "[%s] Flushing unflushed data...", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] Flushing unflushed data...", caller.function);
   return ZR4_BmWriteData(&context, filled, 0);
 }
 

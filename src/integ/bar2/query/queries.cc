@@ -12,6 +12,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose step TakeFinalVersion is, in whose name it marks and reports.
+constexpr const char* kQueryGetObjectVersion = "ZR4_QueryGetObjectVersion";
+
 /// Ends the open query and gives its outcome, which stays the context's result.
 int FinishQuery(ApiCall& call) {
   const int outcome = ZR4_QueryRetval(call.context());
@@ -78,9 +81,11 @@ void KeepOnePerKey(Vector<Record>& records, KeyOf key_of, RankOf rank_of) {
 void TakeFinalVersion(BarContext& context, ZR4_ObjectVersion& record) {
   const QueryRow fields = context.query.Row();
   if (fields.empty()) {
-    RejectQueryAnswer(context, QueryStatus::kRefused, err::kIdbNothingFound);
+    RejectQueryAnswer(context, QueryStatus::kRefused, err::kIdbNothingFound,
+                      InNameOf(kQueryGetObjectVersion));
   } else if (ZR4_ObjectVersionUnpack(record, fields.first(fields.size() - 1)) < 0) {
-    RejectQueryAnswer(context, QueryStatus::kUnreadable, err::kWrongMessage);
+    RejectQueryAnswer(context, QueryStatus::kUnreadable, err::kWrongMessage,
+                      InNameOf(kQueryGetObjectVersion));
   }
 }
 

@@ -38,57 +38,61 @@ const char* Obstacle(const BarCodecs& codecs, const DaDataRecord& record,
                                            : "encoded in a way not offered here";
 }
 
-void ReportObstacle(const BarSessionOpts& object, const char* obstacle) {
+void ReportObstacle(const BarSessionOpts& object, const char* obstacle, Where caller) {
   const Text report = Formatted(
       "\tCannot restore \"%s\" of %s: its data is %s.\n"
       "\tCheck the options with which it was backed up, or restore another version.\n",
       object.itemName, object.objectName, obstacle);
-  ErhFullReportM(__func__, ErhLevel::kCritical, report.c_str());
+  ErhFullReportM(caller.function, ErhLevel::kCritical, report.c_str(), InNameOf(caller.function));
 }
 
-bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id) {
+bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id, Where caller) {
   if (item_id == object.itemSequence) return true;
-  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", __func__, item_id,
-           object.itemSequence);
+  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", caller.function,
+           item_id, object.itemSequence);
   return false;
 }
 
 /// The place that a record other than one of data marks; none for those that mean nothing within an
 /// item.
-std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRecordHeader& record) {
+std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRecordHeader& record,
+                                       Where caller) {
   const DaRecordKind kind = record.kind;
   switch (kind) {
     case DA_REC_OBJ_END:
     case DA_REC_OBJ_ERR:
-      return IsOfOpenItem(object, RecordAs<DaItemEndRecord>(record).itemId) ? ItemPlace::kItemEnd
-                                                                            : ItemPlace::kFailed;
+      return IsOfOpenItem(object, RecordAs<DaItemEndRecord>(record).itemId, caller)
+                 ? ItemPlace::kItemEnd
+                 : ItemPlace::kFailed;
     case DA_REC_OBJ_ATTR:
     case DA_REC_OBJ_NOCAT:
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
     case DA_REC_END:
-      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", __func__, kind);
+      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", caller.function, kind);
       return kind == DA_REC_END ? ItemPlace::kObjectEnd : ItemPlace::kFailed;
     default:
-      DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", __func__, kind);
+      DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", caller.function, kind);
       return std::nullopt;
   }
 }
 
 enum class Goal { kData, kEnd };
 
-ItemPlace Seek(BarContext& context, Goal goal) {
+ItemPlace Seek(BarContext& context, Goal goal, Where caller) {
   const BarSessionOpts& object = context.sessionOpts;
   for (; object.record.current() != nullptr; ZR4_RbmNextRecord(&context)) {
     const DaRecordHeader& record = *object.record.current();
     if (goal == Goal::kData && record.kind == DA_REC_OBJ_DATA) {
-      if (!IsOfOpenItem(object, RecordAs<DaDataRecord>(record).itemId)) return ItemPlace::kFailed;
+      if (!IsOfOpenItem(object, RecordAs<DaDataRecord>(record).itemId, caller)) {
+        return ItemPlace::kFailed;
+      }
       if (object.record.bytesLeft > 0) return ItemPlace::kData;
-    } else if (const std::optional<ItemPlace> place = PlaceMarkedBy(object, record)) {
+    } else if (const std::optional<ItemPlace> place = PlaceMarkedBy(object, record, caller)) {
       return *place;
     }
   }
-  DbgTrace(dbg::kIntegration, "[%s] Null record. ts->sessionOpts.recPtr: NULL", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] Null record. ts->sessionOpts.recPtr: NULL", caller.function);
   return ItemPlace::kFailed;
 }
 
@@ -174,14 +178,15 @@ int ZR4_RbmNextRecord(BarContext* context) {
   return bar::kOk;
 }
 
-ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data, std::int32_t compression) {
-  const ItemPlace place = SeekItemData(context);
+ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data, Where caller,
+                       std::int32_t compression) {
+  const ItemPlace place = SeekItemData(context, caller);
   if (place != ItemPlace::kData) return place;
 
   BarSessionOpts& object = context.sessionOpts;
   const auto& record = RecordAs<DaDataRecord>(*object.record.current());
   if (const char* obstacle = Obstacle(object.codecs, record, compression)) {
-    ReportObstacle(object, obstacle);
+    ReportObstacle(object, obstacle, caller);
     object.record = {};  // As after a failure of the stream: not even the item's end is reached.
     return ItemPlace::kFailed;
   }
@@ -195,8 +200,12 @@ void ConsumeItemData(BarContext& context, std::size_t length) {
   if (cursor.bytesLeft == 0) ZR4_RbmNextRecord(&context);
 }
 
-ItemPlace SeekItemData(BarContext& context) { return Seek(context, Goal::kData); }
+ItemPlace SeekItemData(BarContext& context, Where caller) {
+  return Seek(context, Goal::kData, caller);
+}
 
-ItemPlace SeekItemEnd(BarContext& context) { return Seek(context, Goal::kEnd); }
+ItemPlace SeekItemEnd(BarContext& context, Where caller) {
+  return Seek(context, Goal::kEnd, caller);
+}
 
 }  // namespace zr4

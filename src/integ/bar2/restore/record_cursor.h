@@ -3,7 +3,7 @@
 // reference check neither it nor the call order.
 //
 //   std::span<std::byte> data;
-//   while (PeekItemData(context, data) == ItemPlace::kData) {
+//   while (PeekItemData(context, data, where) == ItemPlace::kData) {
 //     ... use the data ...
 //     ConsumeItemData(context, data.size());
 //   }
@@ -14,6 +14,7 @@
 #include <span>
 
 #include "integ/bar2/context/bar_context.h"
+#include "lib/cmn/base/where.h"
 
 namespace zr4 {
 
@@ -30,16 +31,17 @@ enum class ItemPlace {
 
 /// Moves on to the open item's next data, or to its end. The data is what is left of one record, in
 /// the shared buffer, and valid until it has been consumed. Data that is still encrypted or
-/// encoded, or whose compression code is not the one given, is reported and fails.
-ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data,
+/// encoded, or whose compression code is not the one given, is reported and fails. Traces and
+/// reports are in the name of the caller's call of the API.
+ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data, Where caller,
                        std::int32_t compression = 0);
 
 /// Takes the first `length` bytes of that data. A failure to read on shows at the next peek.
 void ConsumeItemData(BarContext& context, std::size_t length);
 
 /// Moves on as PeekItemData does, and leaves the data's form to the caller.
-ItemPlace SeekItemData(BarContext& context);
+ItemPlace SeekItemData(BarContext& context, Where caller);
 /// Passes over all data, so it never gives ItemPlace::kData.
-ItemPlace SeekItemEnd(BarContext& context);
+ItemPlace SeekItemEnd(BarContext& context, Where caller);
 
 }  // namespace zr4

@@ -14,6 +14,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose steps the helpers below are, in whose name they trace.
+constexpr const char* kStartItemRestoreEx = "ZR4_StartItemRestoreEx";
+
 /// Where the caller wants an item's description.
 struct ItemTarget {
   ZR4_Item& item;
@@ -34,7 +37,7 @@ bool TakeExtendedAttributes(const DaExtAttrRecord& record, const ItemTarget& tar
 
   const std::span<const std::byte> data = DataOf(record);
   if (!DbgRequire(dbg::kUnexpected, data.size() <= target.extendedAttributes.size(),
-                  "the extended attributes fit their buffer")) {
+                  "the extended attributes fit their buffer", InNameOf(kStartItemRestoreEx))) {
     return false;
   }
   std::ranges::copy(data, target.extendedAttributes.begin());
@@ -50,7 +53,7 @@ bool TakeKey(BarContext& context, const DaCryptRecord& record) {
   if (ZR4_ProcessEncryptMetaData(&context, record) == bar::kOk) return true;
   DbgTrace(dbg::kIntegration,
            "[%s] ZR4_ProcessEncryptMetaData failed: Got unexpected data from tape. Error: %s",
-           __func__, ErhErrnoToText());
+           kStartItemRestoreEx, ErhErrnoToText());
   return false;
 }
 
@@ -74,8 +77,8 @@ int FindItem(BarContext& context, const ItemTarget& target) {
     ZR4_RbmNextRecord(&context);
     const DaRecordHeader* record = context.sessionOpts.record.current();
     if (record == nullptr) {
-      DbgTrace(dbg::kIntegration, "[%s] Got unexpected data from tape. Error: %s", __func__,
-               ErhErrnoToText());
+      DbgTrace(dbg::kIntegration, "[%s] Got unexpected data from tape. Error: %s",
+               kStartItemRestoreEx, ErhErrnoToText());
       return bar::kFailed;
     }
 
@@ -128,7 +131,7 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code) {
   ErhClearErrorM();
   call->mode = BarMode::kRestoreObject;
 
-  const ItemPlace place = SeekItemEnd(*call);
+  const ItemPlace place = SeekItemEnd(*call, call.where());
   const DaRecordHeader* record = call->sessionOpts.record.current();
   if (record == nullptr) return call.Finish(kStreamBrokeOff);
   if (place == ItemPlace::kObjectEnd) return call.Finish(bar::kEndOfData);

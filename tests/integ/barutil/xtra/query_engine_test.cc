@@ -54,7 +54,7 @@ class QueryEngine : public testing::Test {
   static inline std::deque<std::string> incoming;
   static inline std::string sent;
   static inline int dead_reads;
-  test::Runtime runtime;
+  test::Runtime runtime{"1-199"};
   QueryState query;
 };
 
@@ -118,6 +118,15 @@ TEST_F(QueryEngine, TellsHowAQueryEndedAndReadsNoFurther) {
     EXPECT_EQ(query_close(query), in_step);
     EXPECT_EQ(dead_reads, answer.empty() ? 1 : 0);
   }
+}
+
+TEST_F(QueryEngine, ItsStepsTraceAndMarkInTheNameOfTheRead) {
+  incoming = {Encode({kObjectRows, {"a", "1", "b"}})};
+  ASSERT_TRUE(query_open(query, 7, FUN_LISTOBJECTS, "%d", 5));
+  EXPECT_EQ(ReadAll().size(), 1U);
+  EXPECT_THAT(runtime.Trace(),
+              testing::AllOf(testing::HasSubstr("[query_read] Received message ID=1023"),
+                             testing::HasSubstr("in query_read\n")));
 }
 
 TEST_F(QueryEngine, LeavesTheFinalFieldsAfterTheLastRow) {
