@@ -1,6 +1,8 @@
 #include "integ/bar2/script.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
@@ -16,20 +18,32 @@
 namespace zr4 {
 namespace {
 
+/// The longest program name that a command may give.
+constexpr std::size_t kLongestProgramName = 1022;
+
 struct Command {
-  PathText path;
+  Text name;
   Text arguments;
 };
 
 Command Split(std::string_view text) {
   TakeRun(text, " \t");
   const bool quoted = TakeChar(text, '\'');
-  const Text name(TakeThrough(text, quoted ? "'" : " "));
-
   Command command;
-  PathConcat(command.path.buffer(), cmnKivBin.c_str(), name.c_str());
+  command.name = TakeThrough(text, quoted ? "'" : " ");
   command.arguments = text;
   return command;
+}
+
+/// Only a program of the bin directory may run, and only the one named: a name that leaves the
+/// directory, or a path that would be cut, is refused. The errno of the refusal, else 0.
+int ProgramPath(const Text& name, PathText& path) {
+  if (name.size() > kLongestProgramName) return ENAMETOOLONG;
+  if (name.starts_with('/')) return EACCES;
+  for (std::string_view rest = name; !rest.empty();) {
+    if (TakeThrough(rest, "/") == "..") return EACCES;
+  }
+  return PathConcat(path.buffer(), cmnKivBin.c_str(), name.c_str()) != nullptr ? 0 : ENAMETOOLONG;
 }
 
 MessageId FailureMessage(int result) {
@@ -44,6 +58,9 @@ MessageId FailureMessage(int result) {
       return msg::kScriptFailed;
   }
 }
+
+/// The level of a failure's report: higher before a backup than after it.
+ErhLevel FailureLevel(bool pre_exec) { return pre_exec ? ErhLevel::kMajor : ErhLevel::kMinor; }
 
 }  // namespace
 
@@ -60,7 +77,14 @@ int ZR4_ExecuteScript(BarContext* context, const char* command, ScriptPhase phas
     return bar::kOk;
   }
 
-  const auto [path, argument_text] = Split(command);
+  const auto [name, argument_text] = Split(command);
+  PathText path;
+  if (const int refusal = ProgramPath(name, path); refusal != 0) {
+    DbgTrace(dbg::kIntegration, "[%s] Refused program '%s': %s", __func__, name,
+             std::strerror(refusal));
+    ErhTell(FailureLevel(pre_exec), FailureMessage(script::kNotExecutable), refusal);
+    return call.Finish(script::kNotExecutable);
+  }
   DbgTrace(dbg::kIntegration, "[%s] Modified script: '%s' | '%s'", __func__, path, argument_text);
   Arguments arguments;
   if (StrToArg(path.c_str(), argument_text.c_str(), arguments) < 0) {
@@ -78,7 +102,7 @@ int ZR4_ExecuteScript(BarContext* context, const char* command, ScriptPhase phas
   }
 
   DbgTrace(dbg::kIntegration, "[%s] result = %d, retVal = %d", __func__, result, exit_value);
-  ErhTell(pre_exec ? ErhLevel::kMajor : ErhLevel::kMinor, FailureMessage(result), exit_value);
+  ErhTell(FailureLevel(pre_exec), FailureMessage(result), exit_value);
   return call.Finish(result != script::kEnded ? result : -1);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "integ/bar2/context/accessors.h"
 #include "lib/cmn/os/script_runner.h"
 #include "support/cell.h"
@@ -66,6 +70,34 @@ TEST_F(ExecuteScript, EachFailureHasItsResultAndItsReport) {
   EXPECT_EQ(Run("slow", ScriptPhase::kPreExec, 1), script::kTimedOut);
   EXPECT_THAT(output.AllReports(), HasSubstr("time limit"));
   EXPECT_EQ(ZR4_GetLastError(nullptr), script::kTimedOut);
+}
+
+TEST_F(ExecuteScript, RunsNothingButTheProgramNamedInTheBinDirectory) {
+  // The path of "prog" is as long as a path may be: the name that is cut there must not run it.
+  constexpr size_t kLongestName = 200;
+  const size_t path_room = PathText().buffer().size() - 1;
+  size_t room = path_room - (api / "bin/").size() - std::string_view("/prog").size();
+  std::string directories;
+  for (; room > kLongestName; room -= kLongestName) {
+    directories += std::string(kLongestName - 1, 'd') + "/";
+  }
+  directories += std::string(room, 'd');
+  Install(directories + "/prog", "echo cut");
+  ASSERT_EQ((api / "bin/" + directories + "/prog").size(), path_room);
+  Install("prog", "echo inside");
+  test::WriteFile(api / "outside/prog", "#!/bin/sh\necho outside\n");
+  std::filesystem::permissions(api / "outside/prog", std::filesystem::perms::owner_all);
+
+  for (const std::string& name :
+       std::vector<std::string>{"../outside/prog", "sub/../../outside/prog", api / "outside/prog",
+                                directories + "/prog" + "more", std::string(1023, 'p')}) {
+    SCOPED_TRACE(name.substr(0, 40));
+    EXPECT_EQ(Run(("'" + name + "' -x").c_str()), script::kNotExecutable);
+    EXPECT_THAT(output.console, IsEmpty());
+    EXPECT_THAT(output.reports, ElementsAre(HasSubstr("bin directory")));
+  }
+  EXPECT_EQ(Run("./prog"), 0);
+  EXPECT_THAT(output.console, ElementsAre("inside\n"));
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 namespace zr4 {
 namespace {
 
+/// The calls whose steps the helpers below are, in whose names they trace and report.
+constexpr const char* kWriteObjAttr = "ZR4_WriteObjAttr";
+constexpr const char* kStartItemBackup = "ZR4_StartItemBackup";
+constexpr const char* kEndItemBackup = "ZR4_EndItemBackup";
+
 constexpr std::size_t kMaxCataloguedName = PathText::kCapacity;
 /// As much of a longer name as a report has room for.
 constexpr std::size_t kMaxReportedName = 1900;
@@ -41,9 +46,9 @@ bool FitsCatalogue(BarSessionOpts& object, std::string_view name) {
 
   if (!std::exchange(object.longNameReported, true)) {
     name.remove_prefix(name.size() - std::min(name.size(), kMaxReportedName));
-    ErhTell(ErhLevel::kWarning, msg::kItemNameTooLong, Text(name));
+    ErhTell({ErhLevel::kWarning, InNameOf(kWriteObjAttr)}, msg::kItemNameTooLong, Text(name));
   }
-  DbgTrace(dbg::kIntegration, "[%s] Item will not be written in the catalog", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] Item will not be written in the catalog", kWriteObjAttr);
   return false;
 }
 
@@ -57,16 +62,16 @@ bool RefreshKey(BarContext& context) {
       return true;
     }
   }
-  ErhTell(ErhLevel::kCritical, msg::kCannotGetKey);
+  ErhTell({ErhLevel::kCritical, InNameOf(kWriteObjAttr)}, msg::kCannotGetKey);
   ZR4_ExitEncryption(&context);
-  DbgTrace(dbg::kIntegration, "[%s] DaeRefreshEncryptCtx failed!", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] DaeRefreshEncryptCtx failed!", kWriteObjAttr);
   return false;
 }
 
 bool WriteEncryptionRecord(BarContext& context, const DaObjAttr& attributes) {
   if (!RefreshKey(context)) return false;
   if (RmCreateObjEncryptRec(attributes, context.sessionOpts.codecs.daeCtx)) return true;
-  ErhTell(ErhLevel::kCritical, msg::kCannotWriteEncryptionRecord);
+  ErhTell({ErhLevel::kCritical, InNameOf(kWriteObjAttr)}, msg::kCannotWriteEncryptionRecord);
   return false;
 }
 
@@ -75,24 +80,24 @@ bool WriteExtendedAttributes(std::uint32_t item_id, std::span<const std::byte> d
   const std::span<std::byte> record = BmAlloc(size, size);
   if (record.empty()) {
     DbgTrace(dbg::kIntegration,
-             "[%s] BmAlloc returned NULL. Error: %s\n\treqSize: %zu\n\trecSize: %zu\n", __func__,
-             ErhErrnoToText(), size, record.size());
+             "[%s] BmAlloc returned NULL. Error: %s\n\treqSize: %zu\n\trecSize: %zu\n",
+             kStartItemBackup, ErhErrnoToText(), size, record.size());
     return false;
   }
 
   ZR4_SetDAExtAttrRec(record, item_id, data);
   if (BmWrite(record.size())) return true;
-  DbgTrace(dbg::kIntegration, "[%s] BmWrite returned NULL. Error: %s\n\trecSize: %zu\n", __func__,
-           ErhErrnoToText(), record.size());
+  DbgTrace(dbg::kIntegration, "[%s] BmWrite returned NULL. Error: %s\n\trecSize: %zu\n",
+           kStartItemBackup, ErhErrnoToText(), record.size());
   return false;
 }
 
 bool WriteItemEnd(BarContext& context, int completion_code) {
   BarSessionOpts& object = context.sessionOpts;
-  if (!CommitPendingData(context)) return false;
+  if (!CommitPendingData(context, InNameOf(kEndItemBackup))) return false;
   if (!RmWriteObjEnd(object.itemSequence, completion_code)) {
     DbgTrace(dbg::kIntegration, "[%s] RmWriteObjEnd failed - error: %s, completionCode %d",
-             __func__, ErhErrnoToText(), completion_code);
+             kEndItemBackup, ErhErrnoToText(), completion_code);
     return false;
   }
   ++object.itemSequence;

@@ -24,6 +24,10 @@
 namespace zr4 {
 namespace {
 
+/// The calls whose steps the helpers below are, in whose names they trace and report.
+constexpr const char* kStartObjectBackupEx = "ZR4_StartObjectBackupEx";
+constexpr const char* kEndObjectBackup = "ZR4_EndObjectBackup";
+
 constexpr SessionCalls kBackupSession{.start = ZR4_StartBackup, .end = ZR4_EndBackup};
 constexpr BarObjectOptions kDefaultOptions;
 
@@ -55,10 +59,10 @@ int StartCodecs(BarContext& context, const ParsedOpts& options) {
   const bool encrypt = options.encrypt != 0;
   if (encrypt && options.encode) {
     DbgTrace(dbg::kIntegration, "[%s] Both encoding and encryption specified. Encoding disabled.",
-             __func__);
+             kStartObjectBackupEx);
   }
   if (encrypt && !ZR4_Global.capabilities.encryption) {
-    ErhTell(ErhLevel::kCritical, msg::kEncryptionNotOffered);
+    ErhTell({ErhLevel::kCritical, InNameOf(kStartObjectBackupEx)}, msg::kEncryptionNotOffered);
     return bar::kRefused;
   }
 
@@ -75,11 +79,12 @@ bool ConnectStream(BarContext& context, const ParsedOpts& session, const BarObje
   params.mapShmName = OrEmpty(own.mapShmName);
   params.mirror = &session.mirror;
   if (params.smReportBuffer.empty() || !BmInit(params)) {
-    TracePathFailure("BmInit", params);
+    TracePathFailure("BmInit", params, InNameOf(kStartObjectBackupEx));
     return false;
   }
 
-  ErhTell(ErhLevel::kNormal, msg::kObjectBackupStarted, UserObjectName(context));
+  ErhTell({ErhLevel::kNormal, InNameOf(kStartObjectBackupEx)}, msg::kObjectBackupStarted,
+          UserObjectName(context));
   BmGetParams(context.sessionOpts.maBlockSize, context.sessionOpts.daRecOffset);
   return true;
 }
@@ -104,7 +109,7 @@ bool WriteStart(const BarContext& context, const ParsedOpts& session, const Text
 
   DbgTrace(dbg::kIntegration,
            "[%s] RmWriteStart(%d, %ld, %ld, %d, %d, %d, %d, %d, %d, %s, %s, %s, %s) failed.",
-           __func__, start.daID, start.startTime, start.sinceTime, start.objectType,
+           kStartObjectBackupEx, start.daID, start.startTime, start.sinceTime, start.objectType,
            start.backupType, start.accessType, start.accessValue, start.protectionType,
            start.protectionValue, start.objectName, start.description, start.appName,
            start.appDescription);
@@ -131,7 +136,7 @@ int OpenObject(BarContext& context, const ParsedOpts& session, const BarObjectOp
 int CloseStream(BarContext& context, int completion_code) {
   const auto check = [&completion_code](bool done, const char* step) {
     if (done) return;
-    DbgTrace(dbg::kUnexpected, "[%s] %s failed. Error: %s", "ZR4_EndObjectBackup", step,
+    DbgTrace(dbg::kUnexpected, "[%s] %s failed. Error: %s", kEndObjectBackup, step,
              ErhErrnoToText());
     completion_code = kObjectFailed;
   };
@@ -139,10 +144,11 @@ int CloseStream(BarContext& context, int completion_code) {
   const BarSessionOpts& object = context.sessionOpts;
   check(RmWriteEnd(object.daID, object.objStartTime, ClockNow(), completion_code, 0), "RmWriteEnd");
   check(BmFlush(), "BmFlush");
-  CloseStatistics(context, msg::kBackupProfile);
+  CloseStatistics(context, msg::kBackupProfile, InNameOf(kEndObjectBackup));
   check(BmExit(/*abort=*/completion_code != 0), "BmExit");
 
-  ErhTell(ErhLevel::kNormal, msg::kObjectBackupEnded, UserObjectName(context));
+  ErhTell({ErhLevel::kNormal, InNameOf(kEndObjectBackup)}, msg::kObjectBackupEnded,
+          UserObjectName(context));
   return completion_code;
 }
 
@@ -169,7 +175,7 @@ int ZR4_StartObjectBackupEx(BarContext* context, int backup_type, const char* ob
   if (!MakeBackupRequest(request, *call, own, options_text)) return call.Finish(bar::kBadArgument);
 
   ParsedOpts session;
-  int result = NegotiateObject(*call, request, kBackupSession, session);
+  int result = NegotiateObject(*call, request, kBackupSession, session, call.where());
   if (result < 0) return call.Finish(result);
 
   result = OpenObject(*call, session, own, options_text);

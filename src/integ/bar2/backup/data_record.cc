@@ -4,21 +4,22 @@
 
 #include "da/dacmn/backup_buffers.h"
 #include "da/dacmn/record_writers.h"
+#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
 #include "integ/bar2/trace_levels.h"
 #include "platform/codecs.h"
 
 namespace zr4 {
 
-std::span<std::byte> ReserveDataRecord(BarContext& context) {
-  if (!CommitPendingData(context)) return {};
+std::span<std::byte> ReserveDataRecord(BarContext& context, Where caller) {
+  if (!CommitPendingData(context, caller)) return {};
 
   const std::span<std::byte> room = RmGetObjDataBuf(MAX_REC_SIZE);
   if (room.empty()) {
     DbgTrace(dbg::kIntegration,
              "[%s] RmGetObjDataBuf returned NULL. Error: %s\n\tMAX_REC_SIZE: %zu\n"
              "\tts->sessionOpts.recSize: %zu\n",
-             __func__, ErhErrnoToText(), MAX_REC_SIZE, room.size());
+             caller.function, ErhErrnoToText(), MAX_REC_SIZE, room.size());
   }
   context.sessionOpts.record = {
       .recSize = room.size(), .bytesLeft = room.size(), .recPtr = room.data()};
@@ -26,12 +27,14 @@ std::span<std::byte> ReserveDataRecord(BarContext& context) {
 }
 
 bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item_offset) {
-  BarSessionOpts& object = context->sessionOpts;
+  const ApiCall call(context);
+  if (!call.HasContext()) return false;
+  BarSessionOpts& object = call->sessionOpts;
   const std::span<std::byte> data(std::exchange(object.record, {}).recPtr, length);
   const std::int32_t compression = object.codecs.itemCompressed ? object.codecs.compression : 0;
 
-  ZR4_UpdateStatus(context, std::ssize(data), StatusUpdate::kWhenDue);
-  ApplyCoding(*context, data);
+  ZR4_UpdateStatus(call.context(), std::ssize(data), StatusUpdate::kWhenDue);
+  ApplyCoding(*call, data);
   if (RmWriteObjData(data, object.itemSequence, item_offset, compression, object.codecs.coding)) {
     return true;
   }
@@ -41,14 +44,14 @@ bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item
   return false;
 }
 
-bool CommitPendingData(BarContext& context) {
+bool CommitPendingData(BarContext& context, Where caller) {
   BarRecordBuffer& pending = context.sessionOpts.record;
   const std::size_t filled = pending.recSize - pending.bytesLeft;
   if (filled == 0) {
     pending = {};
     return true;
   }
-  DbgTrace(dbg::kIntegration, "[%s] Flushing unflushed data...", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] Flushing unflushed data...", caller.function);
   return ZR4_BmWriteData(&context, filled, 0);
 }
 
@@ -70,7 +73,9 @@ void ZR4_SetDADataRec(std::span<std::byte> record, std::uint32_t item_id, std::u
 }
 
 bool ZR4_BmWrite(BarContext* context, std::size_t data_length, std::size_t record_length) {
-  ZR4_UpdateStatus(context, static_cast<std::int64_t>(data_length), StatusUpdate::kWhenDue);
+  const ApiCall call(context);
+  if (!call.HasContext()) return false;
+  ZR4_UpdateStatus(call.context(), static_cast<std::int64_t>(data_length), StatusUpdate::kWhenDue);
   if (BmWrite(record_length)) return true;
   DbgTrace(dbg::kIntegration, "[%s] BmWrite(%zu) failed.", __func__, record_length);
   return false;

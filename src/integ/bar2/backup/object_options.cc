@@ -12,6 +12,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose steps the functions here are, in whose name they trace.
+constexpr const char* kStartObjectBackupEx = "ZR4_StartObjectBackupEx";
+
 /// What a block needs beside the description: its header, and the rest of the start record.
 constexpr int kStartRecordOverhead = 1639;
 /// The start record finds its texts by 16-bit offsets, however large the block is.
@@ -19,16 +22,16 @@ constexpr int kLargestStartRecord = std::numeric_limits<std::uint16_t>::max();
 
 void CutBetweenWords(Text& text, std::size_t limit) {
   DbgTrace(dbg::kIntegration, "[%s] External options too large: available:%zu (opt:%zu): %s",
-           __func__, limit, text.size(), text);
+           kStartObjectBackupEx, limit, text.size(), text);
   text.resize(limit);
   for (const char separator : {'\r', '\n', ' '}) {
     const std::size_t last = text.rfind(separator);
     if (last == Text::npos) continue;
     text.resize(last);
-    DbgTrace(dbg::kIntegration, "[%s] Cut options to %zu characters.", __func__, last);
+    DbgTrace(dbg::kIntegration, "[%s] Cut options to %zu characters.", kStartObjectBackupEx, last);
     return;
   }
-  DbgTrace(dbg::kIntegration, "[%s] Unable to trim external opts.", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] Unable to trim external opts.", kStartObjectBackupEx);
 }
 
 }  // namespace
@@ -63,8 +66,8 @@ bool MakeBackupRequest(StrMsg& request, const BarContext& context, const BarObje
     made = StrMsgAppendL(request, Formatted("-devicefilter %s", options.deviceFilter)) == 0;
   }
   if (!made) {
-    DbgTrace(dbg::kIntegration, "[%s] StrMsgAppend failed:%s\n%s", __func__, ErhErrnoToText(),
-             options_text);
+    DbgTrace(dbg::kIntegration, "[%s] StrMsgAppend failed:%s\n%s", kStartObjectBackupEx,
+             ErhErrnoToText(), options_text);
   }
   return made;
 }

@@ -18,6 +18,10 @@
 namespace zr4 {
 namespace {
 
+/// The calls whose steps the helpers below are, in whose names they trace and report.
+constexpr const char* kWriteItemDataNmc = "ZR4_WriteItemData_NMC";
+constexpr const char* kBackupItemCB = "ZR4_BackupItemCB";
+
 /// Data in the caller's shared memory.
 struct SharedData {
   std::uint32_t key;
@@ -29,17 +33,17 @@ struct SharedData {
 
 bool FitsBlock(const BarSessionOpts& object, const SharedData& data) {
   if (std::cmp_less(data.offset, object.daRecOffset)) {
-    DbgTrace(dbg::kIntegration, "[%s] dataOffset is smaller that daRecOffset", __func__);
+    DbgTrace(dbg::kIntegration, "[%s] dataOffset is smaller that daRecOffset", kWriteItemDataNmc);
     return false;
   }
   if (data.offset > data.memorySize || data.size > data.memorySize - data.offset) {
     DbgTrace(dbg::kIntegration,
-             "[%s] insufficient shared memory size, required: size + offset = %zu + %zu", __func__,
-             data.size, data.offset);
+             "[%s] insufficient shared memory size, required: size + offset = %zu + %zu",
+             kWriteItemDataNmc, data.size, data.offset);
     return false;
   }
   if (std::cmp_not_equal(data.memorySize, object.maBlockSize)) {
-    DbgTrace(dbg::kIntegration, "[%s] shmemSize != maBlkSize", __func__);
+    DbgTrace(dbg::kIntegration, "[%s] shmemSize != maBlkSize", kWriteItemDataNmc);
     return false;
   }
   return true;
@@ -60,7 +64,7 @@ bool SendInPlace(BarContext& context, const SharedData& data) {
   const BarSessionOpts& object = context.sessionOpts;
   const std::span<std::byte> record = BmAllocShm(data.base, data.key);
   if (record.empty()) {
-    DbgTrace(dbg::kIntegration, "[%s] BMAlloc returned NULL.", __func__);
+    DbgTrace(dbg::kIntegration, "[%s] BMAlloc returned NULL.", kWriteItemDataNmc);
     return false;
   }
   ZR4_SetDADataRec(record, object.itemSequence, /*item_offset=*/0, data.size,
@@ -70,19 +74,19 @@ bool SendInPlace(BarContext& context, const SharedData& data) {
 }
 
 int FailNoCopyWrite() {
-  ErhTell(ErhLevel::kMajor, msg::kNoCopyWriteFailed);
+  ErhTell({ErhLevel::kMajor, InNameOf(kWriteItemDataNmc)}, msg::kNoCopyWriteFailed);
   return bar::kFailed;
 }
 
 int FillRecords(BarContext& context, DcCallback read, void* argument) {
   for (std::uint64_t offset = 0;;) {
-    const std::span<std::byte> room = ReserveDataRecord(context);
+    const std::span<std::byte> room = ReserveDataRecord(context, InNameOf(kBackupItemCB));
     if (room.empty()) return bar::kFailed;
 
     const int filled = read(room.data(), static_cast<int>(room.size()), argument);
     if (filled == 0) break;
     if (filled < 0 || filled > std::ssize(room)) {
-      DbgTrace(dbg::kIntegration, "[%s] Callback failed (%d).", __func__, filled);
+      DbgTrace(dbg::kIntegration, "[%s] Callback failed (%d).", kBackupItemCB, filled);
       return bar::kFailed;
     }
 
@@ -96,14 +100,12 @@ int FillRecords(BarContext& context, DcCallback read, void* argument) {
 
 int Compress(BarContext& context, DcCallback read, void* argument) {
   context.transfer.bytesWritten = 0;
-  DbgTrace(dbg::kIntegration, "[%s] Compressing data...", __func__);
-  const int result = DcCompress2(read, BDcWrite, argument);
-  // To the library a write that failed is only one that took nothing.
-  const bool written = context.result == bar::kOk;
+  DbgTrace(dbg::kIntegration, "[%s] Compressing data...", kBackupItemCB);
+  const int result = CompressItemData(context, read, argument);
   ZR4_UpdateStatus(&context, 0, StatusUpdate::kForced);
 
-  if (result == 0 && written) return bar::kOk;
-  DbgTrace(dbg::kIntegration, "[%s] Compression failed (%d)", __func__, result);
+  if (result == 0) return bar::kOk;
+  DbgTrace(dbg::kIntegration, "[%s] Compression failed (%d)", kBackupItemCB, result);
   return bar::kFailed;
 }
 
@@ -121,7 +123,7 @@ int ZR4_WriteItemData(BarContext* context, std::span<const std::byte> data) {
   const NoticeBatch batch = BmBatchNotices();
   BarRecordBuffer& pending = call->sessionOpts.record;
   for (std::span<const std::byte> rest = data; !rest.empty();) {
-    if (pending.bytesLeft == 0 && ReserveDataRecord(*call).empty()) {
+    if (pending.bytesLeft == 0 && ReserveDataRecord(*call, call.where()).empty()) {
       return call.Finish(bar::kFailed);
     }
 
@@ -163,7 +165,7 @@ int ZR4_WriteItemData_NMC(BarContext* context, std::uint32_t key, std::byte* bas
   if (object.record.bytesLeft < object.record.recSize) {
     DbgTrace(dbg::kIntegration, "[%s] Flushing data in MA's shared memory.", __func__);
   }
-  if (!CommitPendingData(*call)) return call.Finish(bar::kFailed);
+  if (!CommitPendingData(*call, call.where())) return call.Finish(bar::kFailed);
   return call.Finish(SendInPlace(*call, data) ? static_cast<int>(data_size) : FailNoCopyWrite());
 }
 
@@ -179,13 +181,22 @@ int ZR4_BackupItemCB(BarContext* context, DcCallback read) {
   return call.Finish(compress ? Compress(*call, read, context) : FillRecords(*call, read, context));
 }
 
+int CompressItemData(BarContext& context, DcCallback read, void* argument) {
+  context.transfer.writeFailed = false;
+  const int result = DcCompress2(read, BDcWrite, argument);
+  // To the library a write that failed is only one that took nothing.
+  return result == 0 && context.transfer.writeFailed ? bar::kFailed : result;
+}
+
 int BDcWrite(void* data, int length, void* context) {
   BarContext* const own = ContextOrOwn(static_cast<BarContext*>(context));
   if (own == nullptr) return bar::kNoContext;
 
   own->sessionOpts.codecs.itemCompressed = true;
   const std::span bytes(static_cast<const std::byte*>(data), static_cast<std::size_t>(length));
-  const int taken = std::max(ZR4_WriteItemData(own, bytes), 0);
+  const int written = ZR4_WriteItemData(own, bytes);
+  if (written < 0) own->transfer.writeFailed = true;
+  const int taken = std::max(written, 0);
   own->transfer.bytesWritten += taken;
   return taken;
 }

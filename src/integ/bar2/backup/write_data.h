@@ -25,8 +25,13 @@ int ZR4_WriteItemData_NMC(BarContext* context, std::uint32_t key, std::byte* bas
 /// until it gives 0. Its last argument is `context` as given here.
 int ZR4_BackupItemCB(BarContext* context, DcCallback read);
 
+/// Runs the compression library over an item's data, which `read` gives, into BDcWrite; `argument`
+/// goes to both. The library's result, 0 on success; bar::kFailed when the library succeeded but
+/// a write of its output failed, since to the library that is only a write that took nothing.
+int CompressItemData(BarContext& context, DcCallback read, void* argument);
+
 /// Takes the compression library's output, and counts it in the context's bytes written. Gives the
-/// bytes taken: 0 after a failure.
+/// bytes taken: 0 after a failure, which it records in the context's transfer.
 int BDcWrite(void* data, int length, void* context);
 
 }  // namespace zr4

@@ -29,6 +29,8 @@ class ApiCall {
 
   /// The code of the check that failed.
   int result() const { return result_; }
+  /// The call's place, for the helpers that trace, report or mark in its name.
+  Where where() const { return where_; }
 
   BarContext& operator*() const { return *context_; }
   BarContext* operator->() const { return context_; }
@@ -40,5 +42,11 @@ class ApiCall {
   BarContext* context_;
   int result_ = bar::kOk;
 };
+
+/// A place in a helper, in the name of the call of the API that the helper works for. Its traces,
+/// reports and marks name that call, since that is the name that an operator searches for.
+constexpr Where InNameOf(const char* function, Where place = {}) {
+  return Where(place.file, place.line, function);
+}
 
 }  // namespace zr4

@@ -6,6 +6,7 @@
 #include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/process/identity.h"
+#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/zr4df/records.h"
 
@@ -77,7 +78,7 @@ int ZR4_InitEncryption(BarContext* context, StreamDirection direction) {
       .direction = backup ? DaeDirection::kBackup : DaeDirection::kRestore,
       .localVector = EnvGetBool("ZR4_IVECTOR_LOC") != 0,
       .getKeyInfo = DaeGetKeyInfo,
-      .trace = trace_sink::Plain};
+      .trace = DaeTraceText};
   codecs.daeCtx = DaeInit(&params);
   DbgTrace(dbg::kIntegration, "[%s] daeCtx:%p IpcKmsHandle:%x IpcKmsBuf:%p", __func__,
            codecs.daeCtx, params.kmsHandle, params.kmsBuffer);
@@ -105,6 +106,8 @@ int ZR4_ExitEncryption(BarContext* context) {
   context->databaseId.clear();
   return bar::kOk;
 }
+
+void DaeTraceText(int level, const char* text, ...) { DbgPlain(level, "%s", OrEmpty(text)); }
 
 void EndRunningCodecs(BarContext& context) {
   BarCodecs& codecs = context.sessionOpts.codecs;

@@ -18,6 +18,11 @@ int ZR4_InitEncryption(BarContext* context, StreamDirection direction);
 /// Harmless when no encryption is running. Forgets the database id.
 int ZR4_ExitEncryption(BarContext* context);
 
+/// The trace callback of the encryption library. The library's format is not ours to trust: it may
+/// hold a "%n", or ask for more arguments than it passes. So its text is traced as it stands, and
+/// never used as a format.
+void DaeTraceText(int level, const char* text, ...);
+
 /// Ends every library that has been started, and switches all codecs off.
 void EndRunningCodecs(BarContext& context);
 

@@ -71,13 +71,15 @@ void StartRuntime(const BarContext& context) {
 
 int LearnRights(BarContext& context) {
   if (MCsaGetAcl(kOwnCellServer, context.acl) < 0) {
-    ErhTell(ErhLevel::kCritical, msg::kCannotLearnRights, ErhErrnoToText());
+    ErhTell({ErhLevel::kCritical, InNameOf(kInitTraceName)}, msg::kCannotLearnRights,
+            ErhErrnoToText());
     return bar::kFailed;
   }
   if (context.acl != 0) return bar::kOk;
   DbgTrace(dbg::kUnexpected, "[%s] User %s.%s does not exist in ZR4. Error: %s", kInitTraceName,
            cmnEun, cmnEgn, ErhErrnoToText());
-  ErhTell(ErhLevel::kCritical, msg::kUserUnknownToCell, cmnEun, cmnEgn, cmnHostname);
+  ErhTell({ErhLevel::kCritical, InNameOf(kInitTraceName)}, msg::kUserUnknownToCell, cmnEun, cmnEgn,
+          cmnHostname);
   return bar::kNoRight;
 }
 
@@ -92,7 +94,8 @@ int StartServices(BarContext& context) {
   }
   ZR4_InitGlobals();
   if (ZR4_InitCsa() < 0) {
-    ErhTell(ErhLevel::kCritical, msg::kCannotReachCell, ErhErrnoToText());
+    ErhTell({ErhLevel::kCritical, InNameOf(kInitTraceName)}, msg::kCannotReachCell,
+            ErhErrnoToText());
     return bar::kFailed;
   }
   return LearnRights(context);

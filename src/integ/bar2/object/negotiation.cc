@@ -30,10 +30,10 @@ int WaitForNewSession(BarContext& context, const SessionCalls& session, std::chr
   return session.start(&context, context.sessionOpts.barList.c_str());
 }
 
-int RejectReply(int code) {
-  DbgTrace(dbg::kIntegration, "[%s] Got unexpected message from SM. Error: %s", __func__,
+int RejectReply(int code, Where caller) {
+  DbgTrace(dbg::kIntegration, "[%s] Got unexpected message from SM. Error: %s", caller.function,
            ErhErrnoToText());
-  ErhTell(ErhLevel::kMajor, msg::kUnexpectedFromManager, code);
+  ErhTell({ErhLevel::kMajor, caller}, msg::kUnexpectedFromManager, code);
   ErhClearErrorM();
   return bar::kFailed;
 }
@@ -48,14 +48,14 @@ bool IsThisHost(const HostName& host) {
 }  // namespace
 
 int NegotiateObject(BarContext& context, const StrMsg& request, const SessionCalls& session,
-                    ParsedOpts& options) {
+                    ParsedOpts& options, Where caller) {
   StrMsg reply;
   for (;;) {
     if (const int sent = ZR4_SendMessage(&context, request); sent < 0) return sent;
     ErhClearErrorM();
 
     const bool restoring = context.mode == BarMode::kRestoreSession;
-    DbgTrace(dbg::kIntegration, "[%s] Receiving message from %s.", __func__,
+    DbgTrace(dbg::kIntegration, "[%s] Receiving message from %s.", caller.function,
              restoring ? "RSM" : "BSM");
     const int code = ZR4_ReceiveMessage(&context, &reply);
     if (code < 0) return code;
@@ -65,10 +65,10 @@ int NegotiateObject(BarContext& context, const StrMsg& request, const SessionCal
       return bar::kOk;
     }
     if (code == MSG_ABORT) {
-      ZR4_OnAbortM(&context, reply);
+      ZR4_OnAbortM(&context, reply, caller);
       return bar::kAborted;
     }
-    if (code != MSG_WAIT) return RejectReply(code);
+    if (code != MSG_WAIT) return RejectReply(code, caller);
 
     const int started = WaitForNewSession(context, session, TimeToWait(reply));
     if (started < 0) return started;

@@ -3,6 +3,7 @@
 
 #include "integ/bar2/context/bar_context.h"
 #include "integ/bar2/options/option_manager.h"
+#include "lib/cmn/base/where.h"
 #include "lib/cmn/text/str_msg.h"
 
 namespace zr4 {
@@ -14,9 +15,10 @@ struct SessionCalls {
 };
 
 /// Sends the MSG_BAROPT until the session manager answers with the object's options. Each time that
-/// it says to wait, the request goes to a new session. 0, bar::kAborted, or a reported failure.
+/// it says to wait, the request goes to a new session. 0, bar::kAborted, or a reported failure,
+/// which is traced and reported in the name of the caller's call of the API.
 int NegotiateObject(BarContext& context, const StrMsg& request, const SessionCalls& session,
-                    ParsedOpts& options);
+                    ParsedOpts& options, Where caller);
 
 /// Starts the object's clock and its trace, and keeps what the object needs of its options.
 void AdoptOptions(BarContext& context, const ParsedOpts& options);

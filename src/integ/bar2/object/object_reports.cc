@@ -13,13 +13,13 @@ namespace {
 
 constexpr double kBytesPerMegabyte = 1 << 20;
 
-void ReportProfile(const BarStatistics& statistics, MessageId message) {
+void ReportProfile(const BarStatistics& statistics, MessageId message, Where caller) {
   const std::time_t seconds = std::max<std::time_t>(ClockNow() - statistics.startClock, 0);
   double rate = static_cast<double>(statistics.bytesMoved) / kBytesPerMegabyte;
   if (seconds != 0) rate /= static_cast<double>(seconds);
 
   const std::chrono::hh_mm_ss time{std::chrono::seconds(seconds)};
-  ErhTell(ErhLevel::kNormal, message, static_cast<int>(time.hours().count()),
+  ErhTell({ErhLevel::kNormal, caller}, message, static_cast<int>(time.hours().count()),
           static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
           NlsPackFloat(rate, "%4.2f"));
 }
@@ -33,13 +33,13 @@ ObjectNameText UserObjectName(const BarContext& context) {
   return shown;
 }
 
-void CloseStatistics(BarContext& context, MessageId profile) {
+void CloseStatistics(BarContext& context, MessageId profile, Where caller) {
   ZR4_UpdateStatus(&context, 0, StatusUpdate::kForced);
   if (context.sessionOpts.profile) {
-    DbgTrace(dbg::kIntegration, "[%s] profile option set. Displaying statistics.", __func__);
-    ReportProfile(context.statistics, profile);
+    DbgTrace(dbg::kIntegration, "[%s] profile option set. Displaying statistics.", caller.function);
+    ReportProfile(context.statistics, profile, caller);
   } else {
-    DbgTrace(dbg::kIntegration, "[%s] profile option not set.", __func__);
+    DbgTrace(dbg::kIntegration, "[%s] profile option not set.", caller.function);
   }
   context.statistics = {};
 }

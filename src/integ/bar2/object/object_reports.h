@@ -2,6 +2,7 @@
 #pragma once
 
 #include "integ/bar2/context/bar_context.h"
+#include "lib/cmn/base/where.h"
 #include "lib/cmn/cat/message_id.h"
 #include "lib/cmn/text/object_name.h"
 
@@ -11,7 +12,7 @@ namespace zr4 {
 ObjectNameText UserObjectName(const BarContext& context);
 
 /// Sends the object's last status, reports its time and its rate in `profile` if the session asks
-/// for that, and clears the statistics for the next object.
-void CloseStatistics(BarContext& context, MessageId profile);
+/// for that, and clears the statistics for the next object. In the name of the caller's call.
+void CloseStatistics(BarContext& context, MessageId profile, Where caller);
 
 }  // namespace zr4

@@ -12,7 +12,7 @@ namespace zr4 {
 DaPathParams PathParamsOf(const BarContext& context, const ParsedOpts& options);
 
 /// Traces the parameters with which the named call has failed.
-void TracePathFailure(const char* call, const DaPathParams& params, Where where = {});
+void TracePathFailure(const char* call, const DaPathParams& params, Where where);
 
 /// Starts encoding and compression where they are wanted and this process may use them. 0, or the
 /// result of the start that failed.

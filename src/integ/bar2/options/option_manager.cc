@@ -4,6 +4,7 @@
 
 #include "da/dacmn/dacmn_context.h"
 #include "integ/bar2/bar_messages.h"
+#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/global_settings.h"
 #include "integ/bar2/trace_levels.h"
 #include "lib/cmn/cli/keywords.h"
@@ -167,7 +168,7 @@ void TakeAgentAddress(Words& words, ParsedOpts& options) {
 
 void TakeReconnectAddress(Words& words) {
   if (!words.HasValues(2)) {
-    ErhTell(ErhLevel::kWarning, msg::kIncompleteOption, "lport");
+    ErhTell({ErhLevel::kWarning, InNameOf(kTraceName)}, msg::kIncompleteOption, "lport");
     return;
   }
   DaSetReconnectHost(words.Take());

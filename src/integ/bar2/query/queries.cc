@@ -12,6 +12,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose step TakeFinalVersion is, in whose name it marks and reports.
+constexpr const char* kQueryGetObjectVersion = "ZR4_QueryGetObjectVersion";
+
 /// Ends the open query and gives its outcome, which stays the context's result.
 int FinishQuery(ApiCall& call) {
   const int outcome = ZR4_QueryRetval(call.context());
@@ -37,7 +40,8 @@ QueryInfo ObjectRows(const char* filter) {
   return {UnpackAs<ZR4_Object, ZR4_ObjectUnpack>, ZR4_QueryObjectsFilter, filter};
 }
 
-/// Opens a query and collects the rows that unpack and pass the filter.
+/// Opens a query and collects the rows that pass the filter. A row that does not unpack fails the
+/// whole listing, as it fails a fetch: a listing that lacks a row must not look like a whole one.
 template <typename Record, typename... Args>
 int List(BarContext* context, const QueryInfo& rows, Vector<Record>* records, QueryRequest request,
          AppendFormat<Args...> format, const Args&... args) {
@@ -48,10 +52,8 @@ int List(BarContext* context, const QueryInfo& rows, Vector<Record>* records, Qu
   call->queryInfo = rows;
   if (records == nullptr) return bar::kOk;
 
-  while (ZR4_QueryRead(context)) {
-    Record record;
-    if (ZR4_QueryUnpack(context, &record) != 0) continue;
-    if (rows.filter == nullptr || rows.filter(&record, rows)) records->push_back(std::move(record));
+  for (Record record; ZR4_QueryFetch(context, &record); record = {}) {
+    records->push_back(std::move(record));
   }
   const int outcome = FinishQuery(call);
   if (outcome != bar::kOk) records->clear();
@@ -79,9 +81,11 @@ void KeepOnePerKey(Vector<Record>& records, KeyOf key_of, RankOf rank_of) {
 void TakeFinalVersion(BarContext& context, ZR4_ObjectVersion& record) {
   const QueryRow fields = context.query.Row();
   if (fields.empty()) {
-    RejectQueryAnswer(context, QueryStatus::kRefused, err::kIdbNothingFound);
+    RejectQueryAnswer(context, QueryStatus::kRefused, err::kIdbNothingFound,
+                      InNameOf(kQueryGetObjectVersion));
   } else if (ZR4_ObjectVersionUnpack(record, fields.first(fields.size() - 1)) < 0) {
-    RejectQueryAnswer(context, QueryStatus::kUnreadable, err::kWrongMessage);
+    RejectQueryAnswer(context, QueryStatus::kUnreadable, err::kWrongMessage,
+                      InNameOf(kQueryGetObjectVersion));
   }
 }
 

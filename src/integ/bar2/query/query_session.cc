@@ -25,16 +25,17 @@ int FailAsCommunication(Where where = {}) {
   return ErhFailAs(err::kCommunication, where);
 }
 
-void ReportReadFailure(const QueryState& query) {
+void ReportReadFailure(const QueryState& query, Where caller) {
+  const LevelAt level{ErhLevel::kMajor, caller};
   switch (query.status) {
     case QueryStatus::kNotReceived:
-      return ErhTell(ErhLevel::kMajor, msg::kCannotReadQueryReply, ErhErrnoToText());
+      return ErhTell(level, msg::kCannotReadQueryReply, ErhErrnoToText());
     case QueryStatus::kUnreadable:
-      return ErhTell(ErhLevel::kMajor, msg::kQueryReplyGarbled, ErhErrnoToText());
+      return ErhTell(level, msg::kQueryReplyGarbled, ErhErrnoToText());
     case QueryStatus::kRefused:
-      return ErhTell(ErhLevel::kMajor, msg::kQueryRefused, ErhErrnoToText());
+      return ErhTell(level, msg::kQueryRefused, ErhErrnoToText());
     case QueryStatus::kUnexpectedMessage:
-      return ErhTell(ErhLevel::kMajor, msg::kUnexpectedQueryReply, query.messageId);
+      return ErhTell(level, msg::kUnexpectedQueryReply, query.messageId);
     default:
       return;
   }
@@ -114,7 +115,7 @@ bool ZR4_QueryRead(BarContext* context) {
   const bool had_failed = query.status != QueryStatus::kOk;
   const bool has_row = !had_failed && query_read(query);
   DbgTrace(dbg::kQueries, "[%s] Query status =%d", __func__, query.status);
-  if (!had_failed) ReportReadFailure(query);
+  if (!had_failed) ReportReadFailure(query, call.where());
   call.Finish(Outcome(query));
   return has_row;
 }
@@ -134,7 +135,7 @@ bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
   while (ZR4_QueryRead(context)) {
     if (info.unpack == nullptr) return true;
     if (ZR4_QueryUnpack(context, record) != 0) {
-      RejectQueryAnswer(*call, QueryStatus::kUnreadable, err::kWrongMessage);
+      RejectQueryAnswer(*call, QueryStatus::kUnreadable, err::kWrongMessage, call.where());
       return false;
     }
     if (info.filter == nullptr || info.filter(record, info)) return true;
@@ -142,11 +143,11 @@ bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
   return false;
 }
 
-void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason) {
-  ApiCall call(&context);
-  ErhFail(reason, 0, ErhLevel::kMajor);
+void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason, Where caller) {
+  ApiCall call(&context, caller);
+  ErhFail(reason, 0, ErhLevel::kMajor, caller);
   context.query.status = status;
-  ReportReadFailure(context.query);
+  ReportReadFailure(context.query, caller);
   call.Finish(bar::kQueryFailed);
 }
 

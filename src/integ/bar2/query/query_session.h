@@ -9,6 +9,7 @@
 
 #include "integ/bar2/context/bar_context.h"
 #include "integ/bar2/query/query_info.h"
+#include "lib/cmn/base/where.h"
 
 namespace zr4 {
 
@@ -34,8 +35,9 @@ bool ZR4_QueryRead(BarContext* context);
 int ZR4_QueryUnpack(BarContext* context, QueryRecord record);
 /// Unpacks the next row that passes the filter. One that does not unpack fails the query.
 bool ZR4_QueryFetch(BarContext* context, QueryRecord record);
-/// Fails the open query, with a report, because its answer is of no use to the reader.
-void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason);
+/// Fails the open query, with a report, because its answer is of no use to the reader. Marked and
+/// reported in the name of the caller's call of the API.
+void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason, Where caller);
 
 /// 0, or bar::kQueryFailed when the query has failed.
 int ZR4_QueryRetval(BarContext* context);

@@ -13,6 +13,11 @@
 namespace zr4 {
 namespace {
 
+/// The calls whose steps the helpers below are, in whose names they trace and report. The
+/// decompression library's reads are reads of ZR4_ReadItemData too.
+constexpr const char* kReadItemData = "ZR4_ReadItemData";
+constexpr const char* kRestoreItemCB = "ZR4_RestoreItemCB";
+
 int ResultAt(ItemPlace place) { return place == ItemPlace::kItemEnd ? bar::kOk : bar::kFailed; }
 
 int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t compression) {
@@ -20,7 +25,7 @@ int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t 
   std::span<std::byte> room = buffer;
   while (!room.empty()) {
     std::span<std::byte> data;
-    const ItemPlace place = PeekItemData(context, data, compression);
+    const ItemPlace place = PeekItemData(context, data, InNameOf(kReadItemData), compression);
     if (place == ItemPlace::kItemEnd) break;
     if (place != ItemPlace::kData) return bar::kFailed;
 
@@ -31,7 +36,7 @@ int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t 
   }
 
   // A caller who knows the item's size will not ask again.
-  if (context.sessionOpts.record.current == nullptr) return bar::kFailed;
+  if (context.sessionOpts.record.current() == nullptr) return bar::kFailed;
   return static_cast<int>(buffer.size() - room.size());
 }
 
@@ -47,29 +52,30 @@ int Read(ApiCall& call, std::span<std::byte> buffer, std::int32_t compression) {
 
 bool IsForDecompression(const BarSessionOpts& object) {
   return object.codecs.compress &&
-         RecordAs<DaDataRecord>(*object.record.current).compression == object.codecs.compression;
+         RecordAs<DaDataRecord>(*object.record.current()).compression == object.codecs.compression;
 }
 
 int Decompress(BarContext& context, DcCallback write, void* argument) {
   context.transfer.bytesRead = 0;
   if (DcDecompress2(RDcRead, write, argument) == 0) return bar::kFailed;
   // To the library a read that failed is the end of the data.
-  return ResultAt(SeekItemData(context));
+  return ResultAt(SeekItemData(context, InNameOf(kRestoreItemCB)));
 }
 
 int HandOverRecords(BarContext& context, DcCallback write, void* argument) {
-  ItemPlace place = SeekItemData(context);
-  for (; place == ItemPlace::kData; place = SeekItemData(context)) {
+  const Where caller = InNameOf(kRestoreItemCB);
+  ItemPlace place = SeekItemData(context, caller);
+  for (; place == ItemPlace::kData; place = SeekItemData(context, caller)) {
     if (IsForDecompression(context.sessionOpts)) return Decompress(context, write, argument);
 
     std::span<std::byte> data;
-    if (PeekItemData(context, data) != ItemPlace::kData) return bar::kFailed;
+    if (PeekItemData(context, data, caller) != ItemPlace::kData) return bar::kFailed;
     const int answer = write(data.data(), static_cast<int>(data.size()), argument);
     if (answer < 0) {
-      DbgTrace(dbg::kIntegration, "[%s] write callback failed: error=%d", __func__, answer);
+      DbgTrace(dbg::kIntegration, "[%s] write callback failed: error=%d", kRestoreItemCB, answer);
       return bar::kSystemFailure;
     }
-    if (answer == 0) return ResultAt(SeekItemEnd(context));
+    if (answer == 0) return ResultAt(SeekItemEnd(context, caller));
     ConsumeItemData(context, data.size());
   }
   return ResultAt(place);

@@ -1,12 +1,14 @@
 #include "integ/bar2/restore/record_cursor.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include "da/dacmn/restore_buffers.h"
+#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/session/exchange.h"
 #include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
-#include "lib/zr4df/admission.h"
 #include "platform/codecs.h"
 
 namespace zr4 {
@@ -36,92 +38,159 @@ const char* Obstacle(const BarCodecs& codecs, const DaDataRecord& record,
                                            : "encoded in a way not offered here";
 }
 
-void ReportObstacle(const BarSessionOpts& object, const char* obstacle) {
+void ReportObstacle(const BarSessionOpts& object, const char* obstacle, Where caller) {
   const Text report = Formatted(
       "\tCannot restore \"%s\" of %s: its data is %s.\n"
       "\tCheck the options with which it was backed up, or restore another version.\n",
       object.itemName, object.objectName, obstacle);
-  ErhFullReportM(__func__, ErhLevel::kCritical, report.c_str());
+  ErhFullReportM(caller.function, ErhLevel::kCritical, report.c_str(), InNameOf(caller.function));
 }
 
-bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id) {
+bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id, Where caller) {
   if (item_id == object.itemSequence) return true;
-  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", __func__, item_id,
-           object.itemSequence);
+  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", caller.function,
+           item_id, object.itemSequence);
   return false;
 }
 
 /// The place that a record other than one of data marks; none for those that mean nothing within an
 /// item.
-std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRecordHeader& record) {
+std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRecordHeader& record,
+                                       Where caller) {
   const DaRecordKind kind = record.kind;
   switch (kind) {
     case DA_REC_OBJ_END:
     case DA_REC_OBJ_ERR:
-      return IsOfOpenItem(object, RecordAs<DaItemEndRecord>(record).itemId) ? ItemPlace::kItemEnd
-                                                                            : ItemPlace::kFailed;
+      return IsOfOpenItem(object, RecordAs<DaItemEndRecord>(record).itemId, caller)
+                 ? ItemPlace::kItemEnd
+                 : ItemPlace::kFailed;
     case DA_REC_OBJ_ATTR:
     case DA_REC_OBJ_NOCAT:
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
     case DA_REC_END:
-      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", __func__, kind);
+      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", caller.function, kind);
       return kind == DA_REC_END ? ItemPlace::kObjectEnd : ItemPlace::kFailed;
     default:
-      DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", __func__, kind);
+      DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", caller.function, kind);
       return std::nullopt;
   }
 }
 
 enum class Goal { kData, kEnd };
 
-ItemPlace Seek(BarContext& context, Goal goal) {
+ItemPlace Seek(BarContext& context, Goal goal, Where caller) {
   const BarSessionOpts& object = context.sessionOpts;
-  for (; object.record.current != nullptr; ZR4_RbmNextRecord(&context)) {
-    const DaRecordHeader& record = *object.record.current;
+  for (; object.record.current() != nullptr; ZR4_RbmNextRecord(&context)) {
+    const DaRecordHeader& record = *object.record.current();
     if (goal == Goal::kData && record.kind == DA_REC_OBJ_DATA) {
-      if (!IsOfOpenItem(object, RecordAs<DaDataRecord>(record).itemId)) return ItemPlace::kFailed;
+      if (!IsOfOpenItem(object, RecordAs<DaDataRecord>(record).itemId, caller)) {
+        return ItemPlace::kFailed;
+      }
       if (object.record.bytesLeft > 0) return ItemPlace::kData;
-    } else if (const std::optional<ItemPlace> place = PlaceMarkedBy(object, record)) {
+    } else if (const std::optional<ItemPlace> place = PlaceMarkedBy(object, record, caller)) {
       return *place;
     }
   }
-  DbgTrace(dbg::kIntegration, "[%s] Null record. ts->sessionOpts.recPtr: NULL", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] Null record. ts->sessionOpts.recPtr: NULL", caller.function);
   return ItemPlace::kFailed;
+}
+
+/// How much of a record the readers here use: all of one whose texts, attributes or key blocks
+/// they read, else its fixed part.
+std::size_t UsedPart(const DaRecordHeader& header) {
+  switch (header.kind) {
+    case DA_REC_OBJ_ATTR:
+    case DA_REC_OBJ_NOCAT:
+    case DA_REC_OBJ_NT_ATTR:
+    case DA_REC_OBJ_NT_NOCAT:
+    case DA_REC_OBJ_SYS:
+    case DA_REC_OBJ_CRYPT:
+      return header.length;
+    case DA_REC_OBJ_DATA:
+      return sizeof(DaDataRecord);
+    case DA_REC_OBJ_END:
+      return sizeof(DaItemEndRecord);
+    case DA_REC_OBJ_ERR:
+      return sizeof(DaItemErrorRecord);
+    case DA_REC_END:
+      return sizeof(DaEndRecord);
+    default:
+      return sizeof(DaRecordHeader);
+  }
+}
+
+/// Copies what will be read of an admitted record, each byte once. The header comes first, so that
+/// its kind and length are read from the copy only.
+void TakeChecked(BarRecordBuffer& cursor, const DaRecordHeader& record) {
+  const auto* bytes = reinterpret_cast<const std::byte*>(&record);
+  cursor.checked.assign(bytes, bytes + sizeof record);
+  const std::size_t used =
+      std::min<std::size_t>(UsedPart(*cursor.current()), cursor.current()->length);
+  if (used > sizeof record) {
+    cursor.checked.insert(cursor.checked.end(), bytes + sizeof record, bytes + used);
+  }
+}
+
+/// Where the data that the copy of a data record describes lies in the shared buffer; none when
+/// the copy puts it outside the record, as admission lets no record do.
+std::optional<std::span<std::byte>> DataInPlace(DaRecordHeader& record, const DaDataRecord& taken) {
+  const std::size_t offset = taken.dataOffset;
+  const std::size_t length = taken.DataLength();
+  if (offset < offsetof(DaDataRecord, reserved) || offset > taken.header.length ||
+      length > taken.header.length - offset) {
+    return std::nullopt;
+  }
+  return std::span(reinterpret_cast<std::byte*>(&record), taken.header.length)
+      .subspan(offset, length);
 }
 
 }  // namespace
 
-void ZR4_RbmNextRecord(BarContext* context) {
-  BarCodecs& codecs = context->sessionOpts.codecs;
-  BarRecordBuffer& cursor = context->sessionOpts.record;
-  cursor = {.current = RbmRead()};
-  if (cursor.current == nullptr) return;
+int ZR4_RbmNextRecord(BarContext* context) {
+  ApiCall call(context);
+  if (!call.HasContext()) return call.result();
+  BarCodecs& codecs = call->sessionOpts.codecs;
+  BarRecordBuffer& cursor = call->sessionOpts.record;
+  cursor.checked.clear();
+  cursor.data = {};
+  cursor.recSize = cursor.bytesLeft = 0;
+  DaRecordHeader* const record = RbmRead();
+  if (record == nullptr) return bar::kOk;
+  TakeChecked(cursor, *record);
 
   // What follows such a record belongs to its key, not to the one that the library holds.
-  if (cursor.current->kind == DA_REC_OBJ_CRYPT) codecs.keyReady = false;
-  if (cursor.current->kind != DA_REC_OBJ_DATA) return;
+  const DaRecordHeader& taken = *cursor.current();
+  if (taken.kind == DA_REC_OBJ_CRYPT) codecs.keyReady = false;
+  if (taken.kind != DA_REC_OBJ_DATA) return bar::kOk;
 
-  auto& record = RecordAs<DaDataRecord>(*cursor.current);
-  const std::span<std::byte> data = DataOf(record);
-  cursor.recSize = record.header.length;
-  cursor.bytesLeft = data.size();
-  if (CanUndo(codecs, record.coding)) Undo(codecs, record.coding, data);
-  ZR4_UpdateStatus(context, std::ssize(data), StatusUpdate::kWhenDue);
+  const auto& head = RecordAs<DaDataRecord>(taken);
+  const std::optional<std::span<std::byte>> data = DataInPlace(*record, head);
+  if (!data) {
+    cursor.checked.clear();  // As after a failure of the stream, so that no data passes unread.
+    return bar::kOk;
+  }
+  cursor.data = *data;
+  cursor.recSize = taken.length;
+  cursor.bytesLeft = cursor.data.size();
+  if (CanUndo(codecs, head.coding)) Undo(codecs, head.coding, cursor.data);
+  ZR4_UpdateStatus(call.context(), std::ssize(cursor.data), StatusUpdate::kWhenDue);
+  return bar::kOk;
 }
 
-ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data, std::int32_t compression) {
-  const ItemPlace place = SeekItemData(context);
+ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data, Where caller,
+                       std::int32_t compression) {
+  const ItemPlace place = SeekItemData(context, caller);
   if (place != ItemPlace::kData) return place;
 
   BarSessionOpts& object = context.sessionOpts;
-  auto& record = RecordAs<DaDataRecord>(*object.record.current);
+  const auto& record = RecordAs<DaDataRecord>(*object.record.current());
   if (const char* obstacle = Obstacle(object.codecs, record, compression)) {
-    ReportObstacle(object, obstacle);
+    ReportObstacle(object, obstacle, caller);
     object.record = {};  // As after a failure of the stream: not even the item's end is reached.
     return ItemPlace::kFailed;
   }
-  data = DataOf(record).last(object.record.bytesLeft);
+  data = object.record.data.last(object.record.bytesLeft);
   return ItemPlace::kData;
 }
 
@@ -131,8 +200,12 @@ void ConsumeItemData(BarContext& context, std::size_t length) {
   if (cursor.bytesLeft == 0) ZR4_RbmNextRecord(&context);
 }
 
-ItemPlace SeekItemData(BarContext& context) { return Seek(context, Goal::kData); }
+ItemPlace SeekItemData(BarContext& context, Where caller) {
+  return Seek(context, Goal::kData, caller);
+}
 
-ItemPlace SeekItemEnd(BarContext& context) { return Seek(context, Goal::kEnd); }
+ItemPlace SeekItemEnd(BarContext& context, Where caller) {
+  return Seek(context, Goal::kEnd, caller);
+}
 
 }  // namespace zr4

@@ -14,6 +14,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose steps the helpers below are, in whose name they trace.
+constexpr const char* kStartItemRestoreEx = "ZR4_StartItemRestoreEx";
+
 /// Where the caller wants an item's description.
 struct ItemTarget {
   ZR4_Item& item;
@@ -34,7 +37,7 @@ bool TakeExtendedAttributes(const DaExtAttrRecord& record, const ItemTarget& tar
 
   const std::span<const std::byte> data = DataOf(record);
   if (!DbgRequire(dbg::kUnexpected, data.size() <= target.extendedAttributes.size(),
-                  "the extended attributes fit their buffer")) {
+                  "the extended attributes fit their buffer", InNameOf(kStartItemRestoreEx))) {
     return false;
   }
   std::ranges::copy(data, target.extendedAttributes.begin());
@@ -50,7 +53,7 @@ bool TakeKey(BarContext& context, const DaCryptRecord& record) {
   if (ZR4_ProcessEncryptMetaData(&context, record) == bar::kOk) return true;
   DbgTrace(dbg::kIntegration,
            "[%s] ZR4_ProcessEncryptMetaData failed: Got unexpected data from tape. Error: %s",
-           __func__, ErhErrnoToText());
+           kStartItemRestoreEx, ErhErrnoToText());
   return false;
 }
 
@@ -72,10 +75,10 @@ bool TakeAttributes(BarContext& context, const DaRecordHeader& record, ZR4_Item&
 int FindItem(BarContext& context, const ItemTarget& target) {
   for (bool found = false;;) {
     ZR4_RbmNextRecord(&context);
-    const DaRecordHeader* record = context.sessionOpts.record.current;
+    const DaRecordHeader* record = context.sessionOpts.record.current();
     if (record == nullptr) {
-      DbgTrace(dbg::kIntegration, "[%s] Got unexpected data from tape. Error: %s", __func__,
-               ErhErrnoToText());
+      DbgTrace(dbg::kIntegration, "[%s] Got unexpected data from tape. Error: %s",
+               kStartItemRestoreEx, ErhErrnoToText());
       return bar::kFailed;
     }
 
@@ -95,7 +98,7 @@ int FindItem(BarContext& context, const ItemTarget& target) {
 
 /// Behind the object's end record no block will come, so a read there would wait for ever.
 bool AtObjectEnd(const BarContext& context) {
-  const DaRecordHeader* record = context.sessionOpts.record.current;
+  const DaRecordHeader* record = context.sessionOpts.record.current();
   return record != nullptr && record->kind == DA_REC_END;
 }
 
@@ -128,8 +131,8 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code) {
   ErhClearErrorM();
   call->mode = BarMode::kRestoreObject;
 
-  const ItemPlace place = SeekItemEnd(*call);
-  const DaRecordHeader* record = call->sessionOpts.record.current;
+  const ItemPlace place = SeekItemEnd(*call, call.where());
+  const DaRecordHeader* record = call->sessionOpts.record.current();
   if (record == nullptr) return call.Finish(kStreamBrokeOff);
   if (place == ItemPlace::kObjectEnd) return call.Finish(bar::kEndOfData);
   if (place != ItemPlace::kItemEnd) return call.Finish(bar::kFailed);
@@ -141,12 +144,14 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code) {
 }
 
 bool ItemWasBackedUpWhole(const BarContext& context) {
-  const DaRecordHeader* record = context.sessionOpts.record.current;
+  const DaRecordHeader* record = context.sessionOpts.record.current();
   return record != nullptr && record->kind == DA_REC_OBJ_END &&
          RecordAs<DaItemEndRecord>(*record).completionCode == 0;
 }
 
-void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item) {
+int ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return call.result();
   item.id = static_cast<int>(record.itemId);
   item.type = static_cast<FileType>(record.itemType);
   item.secondWord = static_cast<std::int32_t>(record.secondWord);
@@ -155,10 +160,13 @@ void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& 
   item.permissions = record.mode;
   item.modificationTime = record.modifiedTime;
   item.size = static_cast<std::int64_t>(record.Size());
-  NameItem(*context, item, NameOf(record));
+  NameItem(*call, item, NameOf(record));
+  return bar::kOk;
 }
 
-void ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_Item& item) {
+int ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_Item& item) {
+  const ApiCall call(context);
+  if (!call.HasContext()) return call.result();
   item = {};
   item.id = static_cast<int>(record.itemId);
   item.type = static_cast<FileType>(record.itemType);
@@ -170,7 +178,8 @@ void ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_It
 
   StrMsg name;
   const bool converted = DynConvW2S(NameOf(record).data(), &name, 0, 0) >= 0;
-  NameItem(*context, item, View(converted ? StrMsgGetBufL(name) : nullptr));
+  NameItem(*call, item, View(converted ? StrMsgGetBufL(name) : nullptr));
+  return bar::kOk;
 }
 
 }  // namespace zr4

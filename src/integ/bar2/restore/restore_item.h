@@ -29,8 +29,8 @@ int ZR4_EndItemRestore(BarContext* context, int* completion_code);
 /// record may carry 0.
 bool ItemWasBackedUpWhole(const BarContext& context);
 
-/// The item's name pointer is the context's, valid until the next item.
-void ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item);
-void ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_Item& item);
+/// The item's name pointer is the context's, valid until the next item. 0, or bar::kNoContext.
+int ZR4_ReadObjAttr(BarContext* context, const DaAttrRecord& record, ZR4_Item& item);
+int ZR4_ReadNtObjAttr(BarContext* context, const DaNtAttrRecord& record, ZR4_Item& item);
 
 }  // namespace zr4

@@ -18,15 +18,18 @@
 namespace zr4 {
 namespace {
 
+/// The call whose steps the helpers below are, in whose name they trace and report.
+constexpr const char* kStartObjectRestoreEx = "ZR4_StartObjectRestoreEx";
+
 constexpr SessionCalls kRestoreSession{.start = ZR4_StartRestore, .end = ZR4_EndRestore};
 
 /// The session manager expects a destination, though the data comes to us.
 constexpr char kNoDestination[] = "-save /my/soul -to /dev/null";
 
-void TellOfObject(const BarContext& context, MessageId message) {
+void TellOfObject(const BarContext& context, MessageId message, Where caller) {
   const ObjectNameText name = UserObjectName(context);
   const OwnedText decoded = BU_DecodePath(name.c_str());
-  ErhTell(ErhLevel::kNormal, message, decoded ? decoded.get() : name.c_str());
+  ErhTell({ErhLevel::kNormal, caller}, message, decoded ? decoded.get() : name.c_str());
 }
 
 int RequestVersion(BarContext& context, const char* tree, int version_id, ParsedOpts& options) {
@@ -43,7 +46,8 @@ int RequestVersion(BarContext& context, const char* tree, int version_id, Parsed
   }
 
   const SessionIdText session_id = object.sessID;  // A new session, after a wait, clears it.
-  const int result = NegotiateObject(context, request, kRestoreSession, options);
+  const int result =
+      NegotiateObject(context, request, kRestoreSession, options, InNameOf(kStartObjectRestoreEx));
   object.sessID = session_id;
   return result;
 }
@@ -55,13 +59,13 @@ int OpenObject(BarContext& context, const ParsedOpts& options) {
   const int started = StartOfferedCodecs(context, /*encode=*/true, /*compress=*/true);
   if (started < 0) return started;
 
-  DbgTrace(dbg::kIntegration, "[%s] About to execute RbmInit.", __func__);
+  DbgTrace(dbg::kIntegration, "[%s] About to execute RbmInit.", kStartObjectRestoreEx);
   const DaPathParams params = PathParamsOf(context, options);
   if (!RbmInit(params)) {
-    TracePathFailure("RbmInit", params);
+    TracePathFailure("RbmInit", params, InNameOf(kStartObjectRestoreEx));
     return bar::kFailed;
   }
-  TellOfObject(context, msg::kObjectRestoreStarted);
+  TellOfObject(context, msg::kObjectRestoreStarted, InNameOf(kStartObjectRestoreEx));
   return bar::kOk;
 }
 
@@ -102,10 +106,10 @@ int ZR4_EndObjectRestore(BarContext* context, int completion_code) {
   if (!call.InMode(BarMode::kRestoreObject)) return call.result();
   ErhClearErrorM();
 
-  CloseStatistics(*call, msg::kRestoreProfile);
+  CloseStatistics(*call, msg::kRestoreProfile, call.where());
   ReleaseStreamState(*call);
   RbmExit(/*abort=*/false);
-  TellOfObject(*call, msg::kObjectRestoreEnded);
+  TellOfObject(*call, msg::kObjectRestoreEnded, call.where());
   LeaveSession(*call, completion_code);
 
   call->mode = BarMode::kIdle;

@@ -13,6 +13,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose step the helper below is, in whose name it traces and reports.
+constexpr const char* kStartRestoreEx = "ZR4_StartRestoreEx";
+
 struct Right {
   std::uint32_t bit;
   const char* allows;
@@ -25,9 +28,10 @@ bool MayRestore(std::uint32_t acl) {
   for (const Right& right : kRestoreRights) {
     if ((acl & right.bit) != 0) continue;
     DbgTrace(dbg::kUnexpected,
-             "[%s] User (%s.%s@%s) does not have permissions to %s (aclInfo: %d).", __func__,
+             "[%s] User (%s.%s@%s) does not have permissions to %s (aclInfo: %d).", kStartRestoreEx,
              cmnEun, cmnEgn, cmnHostname, right.allows, acl);
-    ErhTell(ErhLevel::kCritical, msg::kNoRightToRestore, cmnEun, cmnEgn, cmnHostname);
+    ErhTell({ErhLevel::kCritical, InNameOf(kStartRestoreEx)}, msg::kNoRightToRestore, cmnEun,
+            cmnEgn, cmnHostname);
     ErhClearErrorM();
     return false;
   }

@@ -8,6 +8,7 @@
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/reconnection.h"
 #include "integ/bar2/bar_messages.h"
+#include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/global_settings.h"
 #include "integ/bar2/context/results.h"
 #include "integ/bar2/session/connection.h"
@@ -91,8 +92,8 @@ void ReportLostConnection(BarContext& context, bool closed) {
   TraceFailedReceive(context, closed ? "Close on read" : "Read error");
   // A dead connection still takes one more packet, and this report would be lost in it.
   const bool enabled = std::exchange(context.smEnabled, false);
-  ErhTell(ErhLevel::kMajor, closed ? msg::kManagerClosed : msg::kCannotReadManager,
-          ErhErrnoToText());
+  ErhTell({ErhLevel::kMajor, InNameOf(kTraceName)},
+          closed ? msg::kManagerClosed : msg::kCannotReadManager, ErhErrnoToText());
   context.smEnabled = enabled;
 }
 

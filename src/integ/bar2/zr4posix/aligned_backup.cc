@@ -20,6 +20,9 @@
 namespace zr4 {
 namespace {
 
+/// The call whose steps the helpers below are, in whose name they mark.
+constexpr const char* kBackupFileItemAl = "ZR4_BackupFileItemAl";
+
 constexpr std::size_t kHeadSize = sizeof(DaDataRecord);
 /// The block size that puts no constraint on where the data lies.
 constexpr std::size_t kUnaligned = 1;
@@ -46,7 +49,8 @@ ssize_t MoveRecord(BarContext& context, int fd, std::size_t block, std::uint64_t
   if (room.empty()) return -1;
   const std::span<std::byte> area = AlignedPart(room, block);
   const ssize_t length = ReadSome(fd, area);
-  if (length < 0) return ErhFail(err::kSystem, errno);
+  if (length < 0)
+    return ErhFail(err::kSystem, errno, ErhLevel::kCritical, InNameOf(kBackupFileItemAl));
   if (length == 0) return 0;
 
   const BarSessionOpts& session = context.sessionOpts;
@@ -60,7 +64,7 @@ ssize_t MoveRecord(BarContext& context, int fd, std::size_t block, std::uint64_t
 }
 
 int MoveFile(BarContext& context, int fd, std::size_t block) {
-  if (!CommitPendingData(context)) return -1;
+  if (!CommitPendingData(context, InNameOf(kBackupFileItemAl))) return -1;
   for (std::uint64_t offset = 0;;) {
     const ssize_t length = MoveRecord(context, fd, block, offset);
     if (length < 0) return -1;

@@ -25,7 +25,11 @@ bool BeginMove(ApiCall& call, BarMode mode, int fd, std::int64_t* size) {
   return true;
 }
 
-int FileFailed(Where where = {}) {
+/// The calls whose steps the helpers below are, in whose names they trace and mark.
+constexpr const char* kBackupFileItem = "ZR4_BackupFileItem";
+constexpr const char* kRestoreFileItem = "ZR4_RestoreFileItem";
+
+int FileFailed(Where where) {
   ErhFail(err::kSystem, errno, ErhLevel::kCritical, where);
   return bar::kSystemFailure;
 }
@@ -33,10 +37,10 @@ int FileFailed(Where where = {}) {
 int ReadIntoRecords(BarContext& context, int fd, std::int64_t& size) {
   const NoticeBatch batch = BmBatchNotices();
   for (;;) {
-    const std::span<std::byte> room = ReserveDataRecord(context);
+    const std::span<std::byte> room = ReserveDataRecord(context, InNameOf(kBackupFileItem));
     if (room.empty()) return bar::kFailed;
     const ssize_t length = ReadSome(fd, room);
-    if (length < 0) return FileFailed();
+    if (length < 0) return FileFailed(InNameOf(kBackupFileItem));
     if (length == 0) break;
     if (!ZR4_BmWriteData(&context, length, size)) return bar::kFailed;
     size += length;
@@ -48,18 +52,18 @@ int ReadIntoRecords(BarContext& context, int fd, std::int64_t& size) {
 int WriteFromRecords(BarContext& context, int fd, std::int64_t& size) {
   const bool sparse = context.sessionOpts.sparse;
   const auto write = sparse ? WriteSparse : WriteAll;
-  if (sparse && ZR4_SeekFile64(fd, 0, SEEK_END) < 0) return FileFailed();
+  if (sparse && ZR4_SeekFile64(fd, 0, SEEK_END) < 0) return FileFailed(InNameOf(kRestoreFileItem));
 
   const NoticeBatch batch = RbmBatchNotices();
   for (std::span<std::byte> data;;) {
-    const ItemPlace place = PeekItemData(context, data);
+    const ItemPlace place = PeekItemData(context, data, InNameOf(kRestoreFileItem));
     if (place == ItemPlace::kItemEnd) break;
     if (place != ItemPlace::kData) return bar::kFailed;
-    if (!write(fd, data)) return FileFailed();
+    if (!write(fd, data)) return FileFailed(InNameOf(kRestoreFileItem));
     size += std::ssize(data);
     ConsumeItemData(context, data.size());
   }
-  return sparse && !EndSparseFile(fd) ? FileFailed() : bar::kOk;
+  return sparse && !EndSparseFile(fd) ? FileFailed(InNameOf(kRestoreFileItem)) : bar::kOk;
 }
 
 std::span<std::byte> CallbackBytes(void* data, int length) {
@@ -83,7 +87,7 @@ int BackupFileItemCompress(BarContext* context, int fd) {
   ApiCall call(context);
   if (!call.HasContext()) return call.result();
   call->transfer = {.fd = fd};
-  return DcCompress2(ReadTransferFile, BDcWrite, call.context());
+  return CompressItemData(*call, ReadTransferFile, call.context());
 }
 
 int ZR4_RestoreFileItem(BarContext* context, int fd, std::int64_t* size) {
@@ -97,7 +101,7 @@ int ReadTransferFile(void* data, int length, void* context) {
   if (own == nullptr) return bar::kNoContext;
   // A failure must not look like the end of the file.
   const ssize_t count = ReadSome(own->transfer.fd, CallbackBytes(data, length));
-  if (count < 0) return FileFailed();
+  if (count < 0) return FileFailed(InNameOf(kBackupFileItem));
   own->transfer.bytesRead += count;
   return static_cast<int>(count);
 }
@@ -105,7 +109,8 @@ int ReadTransferFile(void* data, int length, void* context) {
 int WriteTransferFile(void* data, int length, void* context) {
   BarContext* own = ContextOrOwn(static_cast<BarContext*>(context));
   if (own == nullptr) return bar::kNoContext;
-  if (!WriteAll(own->transfer.fd, CallbackBytes(data, length))) return FileFailed();
+  if (!WriteAll(own->transfer.fd, CallbackBytes(data, length)))
+    return FileFailed(InNameOf(kRestoreFileItem));
   own->transfer.bytesWritten += length;
   return length;
 }

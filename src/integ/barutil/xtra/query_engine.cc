@@ -15,6 +15,10 @@ namespace {
 
 constinit QueryIo query_io = {query_default_ioread, query_default_iowrite};
 
+/// The steps of query_read trace and mark in its name, which is the one that an operator knows.
+constexpr const char* kQueryRead = "query_read";
+constexpr Where InQueryRead(Where place = {}) { return {place.file, place.line, kQueryRead}; }
+
 /// Ends the query. The code is marked only where no layer below has given a reason.
 bool Fail(QueryState& query, QueryStatus status, ErrorCode code, Where where = {}) {
   query.phase = QueryPhase::kIdle;
@@ -28,9 +32,9 @@ void Reset(QueryState& query) {
   query = {};
 }
 
-bool FailToCompose(QueryState& query) {
+bool FailToCompose(QueryState& query, Where caller) {
   Reset(query);
-  return Fail(query, QueryStatus::kNotSent, err::kBadArgument);
+  return Fail(query, QueryStatus::kNotSent, err::kBadArgument, caller);
 }
 
 bool TakeFields(QueryState& query, std::size_t count) {
@@ -39,14 +43,16 @@ bool TakeFields(QueryState& query, std::size_t count) {
   return true;
 }
 
-bool TakeRow(QueryState& query) { return TakeFields(query, query.description->rowFields); }
-
-/// A message may be empty, and may have fields to spare behind its rows. But one with only a part
-/// of a row has lost what was found, which must not pass for there being nothing.
-bool TakeFirstRow(QueryState& query) {
-  if (TakeRow(query)) return true;
-  if (query.fields.front() == nullptr) return false;
-  return Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
+/// Takes the message's next row; false when it has none left, or after a failure. A message may end
+/// behind any whole row, even the first. One that ends within a row has lost a part of the answer,
+/// wherever that row stands, and the answer must not pass for a whole one that is shorter.
+bool TakeRow(QueryState& query) {
+  if (TakeFields(query, query.description->rowFields)) return true;
+  if (query.fields.front() != nullptr) {
+    return Fail(query, QueryStatus::kUnreadable, err::kWrongMessage, InQueryRead());
+  }
+  query.phase = QueryPhase::kReceiving;
+  return false;
 }
 
 void TakeResult(QueryState& query) {
@@ -55,7 +61,7 @@ void TakeResult(QueryState& query) {
   const ErrorCode code = ErhUnpackMsgL(query.reader);
   const bool nothing_more = code == err::kIdbNothingFound || code == err::kIdbNoMoreRows;
   DbgTrace(code == 0 || nothing_more ? dbg::kQueries : dbg::kUnexpected,
-           "[%s] Got MSG_RESULT. Errno=%d", __func__, code);
+           "[%s] Got MSG_RESULT. Errno=%d", kQueryRead, code);
 
   if (nothing_more) {
     ErhClearErrorM();
@@ -63,7 +69,7 @@ void TakeResult(QueryState& query) {
     query.status = QueryStatus::kRefused;
     if (!query.fields.empty()) query.fields.front() = StrParseNextL(query.reader);
   } else if (code < 0 || !TakeFields(query, query.description->finalFields)) {
-    Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
+    Fail(query, QueryStatus::kUnreadable, err::kWrongMessage, InQueryRead());
   }
 }
 
@@ -75,12 +81,12 @@ void Receive(QueryState& query) {
   query.reader = {};
   query.received.reset();
   if (query_io.read(query.handle, query.received) < 0) {
-    DbgTrace(dbg::kUnexpected, "[%s] Read error '%s'", __func__, ErhErrnoToText());
-    Fail(query, QueryStatus::kNotReceived, err::kCommunication);
+    DbgTrace(dbg::kUnexpected, "[%s] Read error '%s'", kQueryRead, ErhErrnoToText());
+    Fail(query, QueryStatus::kNotReceived, err::kCommunication, InQueryRead());
     return;
   }
   query.messageId = StrParseStartL(query.reader, query.received.get());
-  DbgTrace(dbg::kQueries, "[%s] Received message ID=%d", __func__, query.messageId);
+  DbgTrace(dbg::kQueries, "[%s] Received message ID=%d", kQueryRead, query.messageId);
 
   if (CarriesRows(query)) {
     query.phase = QueryPhase::kUnpacking;
@@ -88,12 +94,12 @@ void Receive(QueryState& query) {
     TakeResult(query);
   } else if (query.messageId == -1) {
     DbgTrace(dbg::kUnexpected, "StrParseStart failed");
-    Fail(query, QueryStatus::kUnreadable, err::kWrongMessage);
+    Fail(query, QueryStatus::kUnreadable, err::kWrongMessage, InQueryRead());
   } else if (query.strict) {
-    DbgTrace(dbg::kUnexpected, "[%s] Unexpected message ID=%d", __func__, query.messageId);
-    Fail(query, QueryStatus::kUnexpectedMessage, err::kWrongMessage);
+    DbgTrace(dbg::kUnexpected, "[%s] Unexpected message ID=%d", kQueryRead, query.messageId);
+    Fail(query, QueryStatus::kUnexpectedMessage, err::kWrongMessage, InQueryRead());
   } else {
-    DbgTrace(dbg::kQueries, "[%s] Ignoring unexpected message ID=%d", __func__, query.messageId);
+    DbgTrace(dbg::kQueries, "[%s] Ignoring unexpected message ID=%d", kQueryRead, query.messageId);
   }
 }
 
@@ -133,10 +139,10 @@ bool query_opent(QueryState& query, int handle, const char* message) {
 bool query_opens(QueryState& query, int handle, int request,
                  std::initializer_list<const char*> texts) {
   StrMsg message;
-  if (StrMsgMakeL(message, request) < 0) return FailToCompose(query);
+  if (StrMsgMakeL(message, request) < 0) return FailToCompose(query, Where());
   for (const char* text : texts) {
     if (text == nullptr) break;
-    if (StrMsgAppendL(message, text) < 0) return FailToCompose(query);
+    if (StrMsgAppendL(message, text) < 0) return FailToCompose(query, Where());
   }
   return query_opent(query, handle, StrMsgGetBufL(message));
 }
@@ -144,7 +150,7 @@ bool query_opens(QueryState& query, int handle, int request,
 bool query_openv(QueryState& query, int handle, int request, const char* format, MsgFields fields) {
   StrMsg message;
   if (StrMsgMakeL(message, request) < 0 || StrMsgFAppendVAL(message, format, fields) < 0) {
-    return FailToCompose(query);
+    return FailToCompose(query, Where());
   }
   return query_opent(query, handle, StrMsgGetBufL(message));
 }
@@ -157,10 +163,9 @@ bool query_read(QueryState& query) {
   std::ranges::fill(query.fields, nullptr);
 
   if (query.phase == QueryPhase::kUnpacking && TakeRow(query)) return true;
-  while (query.phase != QueryPhase::kIdle) {
-    query.phase = QueryPhase::kReceiving;
+  while (query.phase == QueryPhase::kReceiving) {
     Receive(query);
-    if (query.phase == QueryPhase::kUnpacking && TakeFirstRow(query)) return true;
+    if (query.phase == QueryPhase::kUnpacking && TakeRow(query)) return true;
   }
   return false;
 }

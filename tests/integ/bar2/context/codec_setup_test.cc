@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 
 #include "integ/bar2/context/accessors.h"
+#include "integ/bar2/trace_levels.h"
 #include "lib/cmn/process/identity.h"
+#include "platform/codecs.h"
 #include "support/cell.h"
 #include "support/runtime.h"
 
 namespace zr4 {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -53,6 +56,17 @@ TEST_F(Codecs, ALibraryThatIsOutOfStepIsSwitchedOff) {
   EXPECT_EQ(ZR4_InitEncoding(nullptr), -1);
   EXPECT_EQ(ZR4_InitCompression(nullptr), bar::kFailed);
   EXPECT_FALSE(codecs.encode || codecs.compress || codecs.coding != 0 || codecs.compression != 0);
+}
+
+TEST(EncryptionLibrary, ItsTracesAreTextsAndNeverFormats) {
+  test::Integration api({}, "1-199");
+  ASSERT_EQ(ZR4_InitEncryption(nullptr, StreamDirection::kBackup), bar::kOk);
+  char buffer[kSessionBufferSize] = {};
+  DaeRefreshEncryptCtx(api.context->sessionOpts.codecs.daeCtx, -1, buffer, nullptr);
+  ZR4_ExitEncryption(nullptr);
+  DaeTraceText(dbg::kIntegration, "libyk: %n%s%s%s%s");
+  EXPECT_THAT(api.Trace(),
+              AllOf(HasSubstr("libyk: the item's key is %s"), HasSubstr("libyk: %n%s%s%s%s")));
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "cs/csa/client.h"
 #include "da/dacmn/dacmn_context.h"
 #include "integ/bar2/backup/backup_object.h"
 #include "integ/bar2/backup/backup_session.h"
+#include "integ/bar2/backup/data_record.h"
 #include "integ/bar2/context/accessors.h"
 #include "integ/bar2/context/api_call.h"
 #include "integ/bar2/context/global_settings.h"
 #include "integ/bar2/context/naming.h"
+#include "integ/bar2/restore/record_cursor.h"
+#include "integ/bar2/restore/restore_item.h"
 #include "integ/bar2/session/connection.h"
 #include "integ/bar2/session/report_routing.h"
 #include "lib/cmn/diag/report.h"
@@ -208,6 +213,29 @@ TEST(Call, RecordsItsOutcomeAndTracesWhatWasWrong) {
   EXPECT_THAT(api.Trace(), AllOf(HasSubstr("[WriteSomething] Invalid function call sequence."
                                            "(current mode: 1, should be: 4)"),
                                  HasSubstr("[WriteSomething] Condition not fulfilled: data")));
+}
+
+TEST(Call, WithoutAContextTheStepsOfTheDataPathFailAndTouchNothing) {
+  ASSERT_EQ(ZR4_GetContext(), nullptr);
+  const DaAttrRecord attributes;
+  const DaNtAttrRecord nt_attributes;
+  ZR4_Item item;
+  const struct {
+    const char* call;
+    std::function<int()> run;
+    int result;
+  } cases[] = {
+      {"ZR4_RbmNextRecord", [] { return ZR4_RbmNextRecord(nullptr); }, bar::kNoContext},
+      {"ZR4_ReadObjAttr", [&] { return ZR4_ReadObjAttr(nullptr, attributes, item); },
+       bar::kNoContext},
+      {"ZR4_ReadNtObjAttr", [&] { return ZR4_ReadNtObjAttr(nullptr, nt_attributes, item); },
+       bar::kNoContext},
+      {"ZR4_BmWriteData", [] { return int{ZR4_BmWriteData(nullptr, 1, 0)}; }, 0},
+      {"ZR4_BmWrite", [] { return int{ZR4_BmWrite(nullptr, 1, sizeof(DaDataRecord) + 1)}; }, 0},
+  };
+  for (const auto& [call, run, result] : cases) {
+    EXPECT_EQ(run(), result) << call;
+  }
 }
 
 }  // namespace

@@ -213,6 +213,26 @@ TEST_F(Queries, AVersionThatDoesNotComeWholeIsAFailure) {
   }
 }
 
+TEST_F(Queries, AListingThatIsCutShortFailsWhereverTheCutIs) {
+  constexpr int kItemRows = 1037;
+  Fields rows;
+  for (const char* name : {"S0000001.LOG", "S0000001.LOG"}) {
+    Fields row(11, "0");
+    row[0] = name;
+    rows.insert(rows.end(), row.begin(), row.end());
+  }
+  for (const size_t cut : {size_t{1}, size_t{10}, size_t{12}}) {
+    StartAnswering({{kItemRows, Fields(rows.begin(), rows.end() - cut)}, Success()});
+    output.reports.clear();
+    Vector<ZR4_Item> items;
+    EXPECT_EQ(ZR4_QueryPatternSearch2(context, "S0000001.LOG", "h", "/db", 0, 0, 0, &items),
+              bar::kQueryFailed)
+        << cut;
+    EXPECT_THAT(items, IsEmpty());
+    EXPECT_EQ(output.reports.size(), 1U);
+  }
+}
+
 TEST_F(Queries, RowsCanBeFetchedOneByOne) {
   StartAnswering({{kObjectRows, {"05 h:a // SAP", "", "05 h:b // DB2", "", "unreadable", ""}},
                   {kObjectRows, {"05 h:c // DB2", ""}},
@@ -224,10 +244,11 @@ TEST_F(Queries, RowsCanBeFetchedOneByOne) {
   EXPECT_FALSE(ZR4_QueryFetch(context, &object));
   EXPECT_EQ(ZR4_QueryRetval(context), bar::kQueryFailed);
 
-  // The query is left open; a listing, which drops such a row, still gets its own answer.
-  ASSERT_EQ(ZR4_QueryObjects2(context, kObjectType, "DB2", &objects), 0);
-  EXPECT_THAT(objects, ElementsAre(Field(&ZR4_Object::mountPoint, "b"),
-                                   Field(&ZR4_Object::mountPoint, "c")));
+  // The query is left open; a listing, which meets such a row too, still gets its own answer.
+  output.reports.clear();
+  EXPECT_EQ(ZR4_QueryObjects2(context, kObjectType, "DB2", &objects), bar::kQueryFailed);
+  EXPECT_THAT(objects, IsEmpty());
+  EXPECT_THAT(output.reports, ElementsAre(HasSubstr("cannot be understood")));
 
   // Nor does one left open wait for its answer on the next session.
   ASSERT_EQ(ZR4_QueryObjects2(context, kObjectType, "", nullptr), 0);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "da/dacmn/rda_context.h"
 #include "restores.h"
 
 namespace zr4::test {
@@ -176,6 +177,27 @@ TEST(RestoreItem, DamageIsNeverTakenForTheEndOfTheData) {
       api.EndRestore();
     }
   }
+}
+
+TEST(RestoreItem, ARecordIsReadAsItWasCheckedWhateverTheMediaAgentWritesLater) {
+  Restores api({.blockSize = 4096});
+  const std::string data = SampleData(5000);
+  const standin::Version version = api.BackUp({data});
+  api.Rewrite(version, RecordsOf(version.medium));  // The first data record ends its block.
+  ASSERT_EQ(api.StartRestore(version), bar::kOk);
+  ASSERT_EQ(api.NextItem(), bar::kOk);
+  std::string first(10, '\0');
+  ASSERT_EQ(ZR4_ReadItemData(nullptr, std::as_writable_bytes(std::span(first))), 10);
+
+  // The record in the shared buffer, which the media agent has handed over, changes under us.
+  std::byte* const block_end = RdaPtd.Get()->unread.data();
+  auto* shared = reinterpret_cast<DaDataRecord*>(
+      block_end - standin::RoundUpTo8(api.context->sessionOpts.record.recSize));
+  ASSERT_EQ(shared->header.kind, DA_REC_OBJ_DATA);
+  shared->dataOffset -= 8;
+  shared->itemId += 1;
+
+  EXPECT_TRUE(first + api.ReadAll().value_or("failed") == data);
 }
 
 TEST(RestoreItem, FailureBehindTheLastByteAskedForIsNotLost) {

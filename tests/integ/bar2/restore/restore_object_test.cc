@@ -13,7 +13,10 @@ namespace {
 using namespace std::chrono_literals;
 using standin::Message;
 using standin::Mishap;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 namespace code = standin::code;
 
 TEST(RestoreObject, NeedsBothRights) {
@@ -25,6 +28,32 @@ TEST(RestoreObject, NeedsBothRights) {
   }
   api.context->acl = 0x80020;
   EXPECT_EQ(ZR4_StartRestore(api.context, "nightly"), bar::kOk);
+}
+
+TEST(RestoreObject, TracesAndReportsNameTheCallsOfTheApi) {
+  Restores api({}, "1-199");
+  const standin::Version version = api.BackUp({"data"});
+  api.context->acl = 0x20;
+  EXPECT_EQ(ZR4_StartRestore(api.context, "nightly"), bar::kNoRight);
+  api.context->acl = 0x80020;
+
+  Records records = RecordsOf(version.medium);
+  standin::PutNumber(records[2], 32, 4);  // The data is of another item.
+  api.Rewrite(version, records);
+  for (const bool by_callback : {false, true}) {
+    ASSERT_EQ(api.StartRestore(version), bar::kOk);
+    ASSERT_EQ(api.NextItem(), bar::kOk);
+    EXPECT_EQ(by_callback ? api.CollectAll() : api.ReadAll(), std::nullopt);
+    api.EndRestore();
+  }
+  EXPECT_THAT(api.Trace(),
+              AllOf(HasSubstr("[ZR4_StartRestoreEx] User ("), HasSubstr("in ZR4_StartRestoreEx\n"),
+                    HasSubstr("[ZR4_ReadItemData] Mismatched itemID"),
+                    HasSubstr("[ZR4_RestoreItemCB] Mismatched itemID"),
+                    HasSubstr("[ZR4_StartObjectRestoreEx] Receiving message from RSM."),
+                    HasSubstr("[ZR4_EndObjectRestore] profile option not set."),
+                    Not(HasSubstr("[MayRestore]")), Not(HasSubstr("in MayRestore")),
+                    Not(HasSubstr("[Seek]")), Not(HasSubstr("[IsOfOpenItem]"))));
 }
 
 TEST(RestoreObject, CallsOutOfOrderAndBadArgumentsChangeNothing) {

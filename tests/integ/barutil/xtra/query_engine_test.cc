@@ -54,12 +54,12 @@ class QueryEngine : public testing::Test {
   static inline std::deque<std::string> incoming;
   static inline std::string sent;
   static inline int dead_reads;
-  test::Runtime runtime;
+  test::Runtime runtime{"1-199"};
   QueryState query;
 };
 
 TEST_F(QueryEngine, CutsRepliesIntoRowsAndSkipsWhatIsNotOne) {
-  incoming = {Encode({kObjectRows, {"a", "1", "b", "", "c", "3", "spare"}}), Encode({MSG_PROBE}),
+  incoming = {Encode({kObjectRows, {"a", "1", "b", "", "c", "3"}}), Encode({MSG_PROBE}),
               Encode({kObjectRows}),
               Encode({kObjectRows, {"d", "4"}}, standin::Encoding::kUtf16Big), Encode(Success())};
   ASSERT_TRUE(query_opens(query, 7, FUN_LISTOBJECTS, {"5", "", nullptr, "unsent"}));
@@ -78,6 +78,7 @@ TEST_F(QueryEngine, TellsHowAQueryEndedAndReadsNoFurther) {
     std::deque<std::string> answer;
     QueryStatus status;
     bool in_step;
+    std::size_t rows = 0;  ///< Whole ones, in front of the fault.
   } cases[] = {
       {"nothing found", FUN_LISTOBJECTS, {Result(1245)}, QueryStatus::kOk, true},
       {"no more rows", FUN_LISTOBJECTS, {Result(1252)}, QueryStatus::kOk, true},
@@ -87,24 +88,45 @@ TEST_F(QueryEngine, TellsHowAQueryEndedAndReadsNoFurther) {
       {"too few final fields", FUN_GETOVER, {Result(0)}, QueryStatus::kUnreadable, true},
       {"garbage", FUN_LISTOBJECTS, {"garbage"}, QueryStatus::kUnreadable, false},
       {"half a row", FUN_LISTOBJECTS, {Encode({1023, {"a"}})}, QueryStatus::kUnreadable, false},
+      {"half a row behind whole ones",
+       FUN_LISTOBJECTS,
+       {Encode({1023, {"a", "1", "b"}}), Result(0)},
+       QueryStatus::kUnreadable,
+       false,
+       1},
+      {"half a row in a later message",
+       FUN_LISTOBJECTS,
+       {Encode({1023, {"a", "1"}}), Encode({1023, {"b"}}), Result(0)},
+       QueryStatus::kUnreadable,
+       false,
+       1},
       {"stranger", FUN_LISTOBJECTS, {Encode({1025})}, QueryStatus::kUnexpectedMessage, false},
       {"code 0", FUN_CHANGEOVERPROT, {Encode({MSG_ID})}, QueryStatus::kUnexpectedMessage, false},
       {"dead", FUN_LISTOBJECTS, {}, QueryStatus::kNotReceived, false},
   };
-  for (const auto& [what, request, answer, status, in_step] : cases) {
+  for (const auto& [what, request, answer, status, in_step, rows] : cases) {
     SCOPED_TRACE(what);
     incoming = answer;
     dead_reads = 0;
     ASSERT_TRUE(query_open(query, 7, request, "%d", 1));
     query.strict = true;
 
-    EXPECT_FALSE(query_read(query));
+    EXPECT_EQ(ReadAll().size(), rows);
     EXPECT_FALSE(query_read(query));
     EXPECT_EQ(query.status, status);
     EXPECT_EQ(ErhErrno() != 0, status != QueryStatus::kOk);
     EXPECT_EQ(query_close(query), in_step);
     EXPECT_EQ(dead_reads, answer.empty() ? 1 : 0);
   }
+}
+
+TEST_F(QueryEngine, ItsStepsTraceAndMarkInTheNameOfTheRead) {
+  incoming = {Encode({kObjectRows, {"a", "1", "b"}})};
+  ASSERT_TRUE(query_open(query, 7, FUN_LISTOBJECTS, "%d", 5));
+  EXPECT_EQ(ReadAll().size(), 1U);
+  EXPECT_THAT(runtime.Trace(),
+              testing::AllOf(testing::HasSubstr("[query_read] Received message ID=1023"),
+                             testing::HasSubstr("in query_read\n")));
 }
 
 TEST_F(QueryEngine, LeavesTheFinalFieldsAfterTheLastRow) {
