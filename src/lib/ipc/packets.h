@@ -29,6 +29,12 @@ int ipc_sendDataEx(int handle, IpcPayload payload, std::chrono::seconds timeout)
 /// or -1. After a failure the connection is out of step and should be closed.
 int IpcReceiveData(int handle, IpcStore store);
 int ipc_receiveDataEx(int handle, IpcStore store, std::chrono::seconds timeout);
+/// The payload of the next packet, when it has come in whole with an earlier one and a receive
+/// would take it from there; else nothing, without a mark. Valid until the handle reads again.
+std::optional<std::span<const char>> IpcPacketAhead(int handle);
+/// Takes that packet as a receive would, but leaves the receive message as it was.
+void IpcSkipPacketAhead(int handle);
+
 /// After a receive that gave 0: whether that was a close rather than an empty packet.
 bool IpcPeerHasClosed(int handle);
 
