@@ -83,13 +83,13 @@ int MediaPath::ReceiveFromAgent() {
   const int handle = MaIpcHandle();
   // Most of what comes during a stream is buffers, in runs that one read brings in together.
   quick_buffer_.reset();
-  if (const auto payload = IpcPacketAhead(handle)) {
-    quick_buffer_ = StrParseLoneNumber(*payload, MSG_DATA);
-  }
-  if (quick_buffer_) {
-    IpcSkipPacketAhead(handle);
-    DbgTrace(dbg::kEachBlock, "IPC EVENT (NETIO) ==> DATA-READY");
-    return MSG_DATA;
+  if (const std::optional<IpcPacketAhead> ahead = IpcLookAhead(handle)) {
+    quick_buffer_ = StrParseLoneNumber(ahead->payload, MSG_DATA);
+    if (quick_buffer_) {
+      ahead->Take();
+      DbgTrace(dbg::kEachBlock, "IPC EVENT (NETIO) ==> DATA-READY");
+      return MSG_DATA;
+    }
   }
 
   const int length = IpcReceiveData(handle, kIpcOwnMessage);

@@ -53,16 +53,6 @@ std::optional<int> ReceiveReadAhead(IpcEntry& entry, IpcStore store, Where calle
   return room ? static_cast<int>(length) : -1;
 }
 
-/// The entry, when a blocking receive on it would take a whole packet read ahead. No mark.
-IpcEntry* EntryWithPacketAhead(int handle) {
-  IpcInstance* instance = IpcMyInstance();
-  if (instance == nullptr || handle < 0 || handle >= kIpcMaxHandles) return nullptr;
-  IpcEntry* entry = instance->IpcHandleTable[handle].get();
-  const bool ready = entry != nullptr && entry->receive.state == IPC_FSM_NO_RECEIVE &&
-                     (entry->flags & kIpcPeeked) == 0 && !WholePacketAhead(*entry).empty();
-  return ready ? entry : nullptr;
-}
-
 }  // namespace
 
 int IpcSendData(int handle, IpcPayload payload) {
@@ -104,18 +94,22 @@ int ipc_receiveDataEx(int handle, IpcStore store, seconds timeout) {
   return room ? fill(*room) : -1;
 }
 
-std::optional<std::span<const char>> IpcPacketAhead(int handle) {
-  IpcEntry* entry = EntryWithPacketAhead(handle);
-  if (entry == nullptr) return std::nullopt;
-  return WholePacketAhead(*entry).subspan(kIpcHeaderSize);
+std::optional<IpcPacketAhead> IpcLookAhead(int handle) {
+  IpcInstance* instance = IpcMyInstance();
+  if (instance == nullptr || handle < 0 || handle >= kIpcMaxHandles) return std::nullopt;
+  IpcEntry* entry = instance->IpcHandleTable[handle].get();
+  if (entry == nullptr || entry->receive.state != IPC_FSM_NO_RECEIVE ||
+      (entry->flags & kIpcPeeked) != 0) {
+    return std::nullopt;
+  }
+  const std::span<const char> packet = WholePacketAhead(*entry);
+  if (packet.empty()) return std::nullopt;
+  return IpcPacketAhead{packet.subspan(kIpcHeaderSize), entry};
 }
 
-void IpcSkipPacketAhead(int handle) {
-  if (IpcEntry* entry = EntryWithPacketAhead(handle)) {
-    const std::span<const char> packet = WholePacketAhead(*entry);
-    std::memcpy(entry->receive.header.data(), packet.data(), kIpcHeaderSize);
-    TakeAhead(*entry, packet.size());
-  }
+void IpcPacketAhead::Take() const {
+  std::memcpy(entry->receive.header.data(), payload.data() - kIpcHeaderSize, kIpcHeaderSize);
+  TakeAhead(*entry, kIpcHeaderSize + payload.size());
 }
 
 bool IpcPeerHasClosed(int handle) {

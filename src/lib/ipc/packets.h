@@ -29,11 +29,19 @@ int ipc_sendDataEx(int handle, IpcPayload payload, std::chrono::seconds timeout)
 /// or -1. After a failure the connection is out of step and should be closed.
 int IpcReceiveData(int handle, IpcStore store);
 int ipc_receiveDataEx(int handle, IpcStore store, std::chrono::seconds timeout);
-/// The payload of the next packet, when it has come in whole with an earlier one and a receive
-/// would take it from there; else nothing, without a mark. Valid until the handle reads again.
-std::optional<std::span<const char>> IpcPacketAhead(int handle);
-/// Takes that packet as a receive would, but leaves the receive message as it was.
-void IpcSkipPacketAhead(int handle);
+
+struct IpcEntry;
+/// A handle's next packet, which came in whole with an earlier one. Valid until the handle is used.
+struct IpcPacketAhead {
+  /// Takes it as a receive would, but leaves the receive message as it was.
+  void Take() const;
+
+  std::span<const char> payload;
+  IpcEntry* entry;
+};
+/// Nothing, and no mark, unless a receive would take the next packet whole from what was read
+/// ahead.
+std::optional<IpcPacketAhead> IpcLookAhead(int handle);
 
 /// After a receive that gave 0: whether that was a close rather than an empty packet.
 bool IpcPeerHasClosed(int handle);
