@@ -107,7 +107,9 @@ class MediaPath {
   bool SendComposed();
   bool ConnectDirectly();
   bool StartRelay(const RelayRuntime& relay);
-  WaitOutcome OnBuffer(StrMsg& notice, DaState state);
+  /// The id that a MSG_DATA names; -1 when it names none.
+  static int ReadBufferId(StrMsg& notice);
+  WaitOutcome OnBuffer(int id, DaState state);
 
   Direction direction_ = Direction::kBackup;
   bool alive_ = false;
@@ -118,6 +120,9 @@ class MediaPath {
   DaShmLayout layout_;
   BufferLedger buffers_;
   Vector<Text> notices_;  ///< by buffer id; empty until first sent
+  /// The buffer of the last MSG_DATA received, when it was read in place; its fields are then not
+  /// in the receive message.
+  std::optional<int> quick_buffer_;
 };
 
 }  // namespace zr4

@@ -5,6 +5,8 @@
 #include "da/dacmn/reconnection.h"
 #include "da/dacmn/trace_levels.h"
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/str_msg_parse.h"
+#include "lib/ipc/packets.h"
 
 namespace zr4 {
 namespace {
@@ -79,6 +81,17 @@ int MediaPath::ReceiveFromManager() {
 
 int MediaPath::ReceiveFromAgent() {
   const int handle = MaIpcHandle();
+  // Most of what comes during a stream is buffers, in runs that one read brings in together.
+  quick_buffer_.reset();
+  if (const std::optional<IpcPacketAhead> ahead = IpcLookAhead(handle)) {
+    quick_buffer_ = StrParseLoneNumber(ahead->payload, MSG_DATA);
+    if (quick_buffer_) {
+      ahead->Take();
+      DbgTrace(dbg::kEachBlock, "IPC EVENT (NETIO) ==> DATA-READY");
+      return MSG_DATA;
+    }
+  }
+
   const int length = IpcReceiveData(handle, kIpcOwnMessage);
   if (length < 0) {
     DbgTrace(dbg::kStream, "IPC EVENT (NETIO) ==> Read Error  !\n");
@@ -90,7 +103,10 @@ int MediaPath::ReceiveFromAgent() {
     return kClosed;
   }
   DbgTrace(dbg::kEachBlock, "IPC EVENT (NETIO) ==> DATA-READY");
-  const int code = StrParseStartL(*IpcGetReceiveStrMsg(handle));
+  StrMsg& message = *IpcGetReceiveStrMsg(handle);
+  quick_buffer_ = StrParseLoneNumber(StrMsgBytesL(message), MSG_DATA);
+  if (quick_buffer_) return MSG_DATA;
+  const int code = StrParseStartL(message);
   return code < 0 ? kGarbled : code;
 }
 
@@ -113,10 +129,11 @@ DaState MediaPath::FailByManager(int code) {
 }
 
 WaitOutcome MediaPath::OnAgent(int code, DaState state) {
+  if (code == MSG_DATA && quick_buffer_) return OnBuffer(*quick_buffer_, state);
   StrMsg& message = *IpcGetReceiveStrMsg(MaIpcHandle());
   switch (code) {
     case MSG_DATA:
-      return OnBuffer(message, state);
+      return OnBuffer(ReadBufferId(message), state);
     case MSG_LISTEN:
       DbgTrace(dbg::kStream, "from NET: MSG_LISTEN");
       return STATE_RUN;
@@ -149,9 +166,13 @@ WaitOutcome MediaPath::OnAgent(int code, DaState state) {
   }
 }
 
-WaitOutcome MediaPath::OnBuffer(StrMsg& notice, DaState state) {
+int MediaPath::ReadBufferId(StrMsg& notice) {
   int id = -1;
   StrParseNNextL(notice, id);
+  return id;
+}
+
+WaitOutcome MediaPath::OnBuffer(int id, DaState state) {
   DbgTrace(dbg::kEachBlock, "ack (%2d)", id);
   if (!buffers_.Accept(id)) {
     const QueState& queue = buffers_.queue();

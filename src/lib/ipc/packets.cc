@@ -20,25 +20,36 @@ seconds TimeoutFor(const IpcEntry& entry, seconds asked) {
   return timed ? asked : kIpcNoTimeout;
 }
 
-/// A packet that came in whole behind an earlier one, as acknowledgements do, is taken without the
-/// read loop. Nothing when it has not come in whole.
-std::optional<int> ReceiveReadAhead(IpcEntry& entry, IpcStore store, Where caller) {
-  std::span<char>& unread = entry.readAhead.unread;
-  if (unread.size() < kIpcHeaderSize) return std::nullopt;
+/// The packet, header and all, that came in whole behind an earlier one, as acknowledgements do.
+/// Empty when it has not come in whole.
+std::span<char> WholePacketAhead(IpcEntry& entry) {
+  const std::span<char> unread = entry.readAhead.unread;
+  if (unread.size() < kIpcHeaderSize) return {};
   std::uint32_t length = 0;
   std::memcpy(&length, unread.data(), kIpcHeaderSize);
   length = ntohl(length);
-  if (unread.size() - kIpcHeaderSize < length) return std::nullopt;
+  if (unread.size() - kIpcHeaderSize < length) return {};
+  return unread.first(kIpcHeaderSize + length);
+}
 
-  const std::span<char> packet = unread.first(kIpcHeaderSize + length);
+/// Consumes the first bytes read ahead, as the read loop would.
+void TakeAhead(IpcEntry& entry, std::size_t taken) {
+  std::span<char>& unread = entry.readAhead.unread;
+  std::memset(unread.data(), 0, taken);  // The packet may be a key.
+  unread = unread.subspan(taken);
+  entry.peerClosed = false;
+}
+
+/// A packet read ahead is taken without the read loop. Nothing when it has not come in whole.
+std::optional<int> ReceiveReadAhead(IpcEntry& entry, IpcStore store, Where caller) {
+  const std::span<char> packet = WholePacketAhead(entry);
+  if (packet.empty()) return std::nullopt;
+  const std::size_t length = packet.size() - kIpcHeaderSize;
   std::memcpy(entry.receive.header.data(), packet.data(), kIpcHeaderSize);
   const auto room = IpcRoomForPayload(entry, store, ErhLevel::kMajor, caller);
   if (room) std::memcpy(room->data(), packet.data() + kIpcHeaderSize, length);
-  // The header is taken even so, as the read loop would have taken it. The packet may be a key.
-  const std::size_t taken = room ? packet.size() : kIpcHeaderSize;
-  std::memset(packet.data(), 0, taken);
-  unread = unread.subspan(taken);
-  entry.peerClosed = false;
+  // The header is taken even so, as the read loop would have taken it.
+  TakeAhead(entry, room ? packet.size() : kIpcHeaderSize);
   return room ? static_cast<int>(length) : -1;
 }
 
@@ -81,6 +92,24 @@ int ipc_receiveDataEx(int handle, IpcStore store, seconds timeout) {
   if (const int result = fill(entry->receive.header); result <= 0) return result;
   const auto room = IpcRoomForPayload(*entry, store, ErhLevel::kMajor);
   return room ? fill(*room) : -1;
+}
+
+std::optional<IpcPacketAhead> IpcLookAhead(int handle) {
+  IpcInstance* instance = IpcMyInstance();
+  if (instance == nullptr || handle < 0 || handle >= kIpcMaxHandles) return std::nullopt;
+  IpcEntry* entry = instance->IpcHandleTable[handle].get();
+  if (entry == nullptr || entry->receive.state != IPC_FSM_NO_RECEIVE ||
+      (entry->flags & kIpcPeeked) != 0) {
+    return std::nullopt;
+  }
+  const std::span<const char> packet = WholePacketAhead(*entry);
+  if (packet.empty()) return std::nullopt;
+  return IpcPacketAhead{packet.subspan(kIpcHeaderSize), entry};
+}
+
+void IpcPacketAhead::Take() const {
+  std::memcpy(entry->receive.header.data(), payload.data() - kIpcHeaderSize, kIpcHeaderSize);
+  TakeAhead(*entry, kIpcHeaderSize + payload.size());
 }
 
 bool IpcPeerHasClosed(int handle) {

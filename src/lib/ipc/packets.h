@@ -29,6 +29,20 @@ int ipc_sendDataEx(int handle, IpcPayload payload, std::chrono::seconds timeout)
 /// or -1. After a failure the connection is out of step and should be closed.
 int IpcReceiveData(int handle, IpcStore store);
 int ipc_receiveDataEx(int handle, IpcStore store, std::chrono::seconds timeout);
+
+struct IpcEntry;
+/// A handle's next packet, which came in whole with an earlier one. Valid until the handle is used.
+struct IpcPacketAhead {
+  /// Takes it as a receive would, but leaves the receive message as it was.
+  void Take() const;
+
+  std::span<const char> payload;
+  IpcEntry* entry;
+};
+/// Nothing, and no mark, unless a receive would take the next packet whole from what was read
+/// ahead.
+std::optional<IpcPacketAhead> IpcLookAhead(int handle);
+
 /// After a receive that gave 0: whether that was a close rather than an empty packet.
 bool IpcPeerHasClosed(int handle);
 

@@ -256,6 +256,25 @@ TEST_F(Backup, AFailureWithBlocksOutEndsEveryLaterCallAndIsToldOnce) {
   }
 }
 
+TEST_F(Backup, AReturnReadBehindAnotherIsJudgedAsIfAlone) {
+  for (const auto& [late, taken] : kLateReturns) {
+    SCOPED_TRACE(testing::PrintToString(late));
+    Rig rig;
+    rig.agent.Send(rig.Geometry(256, 3)).Expect(kOpen).Expect(Data(0)).Expect(Data(1));
+    ASSERT_TRUE(BmInit(rig.params) && FillBlock() && FillBlock());
+    rig.agent.Await();
+    rig.agent.SendBytes(Packets({"24\0 0\0\0"s, late})).Expect(kStop);
+    if (taken) rig.agent.ExpectClose();
+    EXPECT_EQ(BmFlush(), taken);
+    if (taken) rig.manager.Send(kStop);
+    EXPECT_EQ(BmExit(false), taken);
+    if (!taken) {
+      EXPECT_THAT(Told(), ElementsAre(Says(msg::kAgentUnexpected)));
+    }
+    EXPECT_THAT(Told(), IsEmpty());
+  }
+}
+
 TEST_F(Backup, AFailedNoticeIsExplainedByWhatTheAgentSaidLast) {
   Rig rig;
   rig.agent.Send(rig.Geometry(256, 8)).Expect(kOpen);

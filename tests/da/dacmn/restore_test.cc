@@ -122,6 +122,31 @@ TEST_F(Restore, APeerThatLeavesOrErrsEndsTheReadAndIsToldOnce) {
   EXPECT_THAT(Told(), ElementsAre(Says(msg::kAgentClosed)));
 }
 
+TEST_F(Restore, AnAnnouncementReadBehindAnotherIsJudgedAsIfAlone) {
+  for (const auto& [late, taken] : kLateReturns) {
+    SCOPED_TRACE(testing::PrintToString(late));
+    Rig rig;
+    Lay(rig, 0, {0, {0}});
+    Lay(rig, 1, {1, {1}});
+    rig.agent.Send(rig.Geometry(kBufferSize, 3)).Expect(kOpen);
+    rig.agent.SendBytes(Packets({std::string("24\0 0\0\0", 7), late})).Expect(Ack(0));
+    rig.agent.Expect(taken ? Ack(1) : kAbort);
+    if (taken) rig.agent.Expect(kStop).ExpectClose();
+    ASSERT_TRUE(RbmInit(rig.params));
+    ASSERT_TRUE(RbmRead());
+    const DaRecordHeader* record = RbmRead();
+    EXPECT_EQ(record != nullptr, taken);
+    if (record != nullptr) {
+      EXPECT_EQ(record->sequence, 1U);
+    }
+    RbmExit(!taken);
+    if (!taken) {
+      EXPECT_THAT(Told(), ElementsAre(Says(msg::kAgentUnexpected)));
+    }
+    EXPECT_THAT(Told(), IsEmpty());
+  }
+}
+
 TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
   Rig rig;
   Lay(rig, 0, {4, {20, 21}});

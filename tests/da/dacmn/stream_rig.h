@@ -13,6 +13,7 @@
 #include "lib/ipc/connections.h"
 #include "lib/ipc/instance.h"
 #include "suite/segment.h"
+#include "suite/wire/connection.h"
 #include "support/runtime.h"
 #include "support/scripted_peer.h"
 
@@ -103,5 +104,27 @@ inline const Message kStop{MSG_STOP};
 inline const Message kAbort{MSG_ABORT};
 
 inline Message Data(int id) { return {MSG_DATA, {std::to_string(id)}}; }
+
+/// Packets as they go on the line, for a peer to send in one write.
+inline std::string Packets(std::initializer_list<std::string_view> payloads) {
+  std::string bytes;
+  for (const std::string_view payload : payloads) {
+    bytes += standin::PacketHeader(payload.size());
+    bytes += payload;
+  }
+  return bytes;
+}
+
+/// A MSG_DATA for buffer 1 in forms that a peer may send behind another packet, and whether it is
+/// read as one.
+inline const std::pair<std::string, bool> kLateReturns[] = {
+    {std::string("24\0 1\0\0", 7), true},  {std::string("24\0\t01\0\0", 8), true},
+    {std::string("24\0 +1\0\0", 8), true}, {std::string("24\0  1\0\0", 8), true},
+    {std::string("24\0 1x\0\0", 8), true}, {std::string("24\0 1\0 9\0\0", 10), true},
+    {std::string("24\0 1", 6), true},      {std::string("24\0 -1\0\0", 8), false},
+    {std::string("24\0 3\0\0", 7), false}, {std::string("24\0 4294967297\0\0", 16), false},
+    {std::string("24\0 x\0\0", 7), false}, {std::string("24\0 \0\0", 6), false},
+    {std::string("24\0\0", 4), false},
+};
 
 }  // namespace zr4::test

@@ -180,6 +180,28 @@ TEST_F(Packets, TheHostGetsItsSigPipeHandlerBackAtTheEnd) {
   EXPECT_EQ(signal(SIGPIPE, SIG_DFL), handler);
 }
 
+TEST_F(Packets, OneReadAheadCanBeLookedAtAndTakenWhereItLies) {
+  const std::string fourth = Packet("fourth");
+  line_.Write(Packet("first") + Packet("second") + Packet("third") + fourth.substr(0, 3));
+  EXPECT_FALSE(IpcLookAhead(line_.handle)) << "nothing is read ahead before a receive";
+  EXPECT_EQ(Receive(10), 5);
+
+  std::optional<IpcPacketAhead> ahead = IpcLookAhead(line_.handle);
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ(std::string_view(ahead->payload.begin(), ahead->payload.end()), "second");
+  EXPECT_EQ(Receive(10), 6) << "looking takes nothing";
+  EXPECT_EQ(received_, "second");
+
+  ahead = IpcLookAhead(line_.handle);
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ(std::string_view(ahead->payload.begin(), ahead->payload.end()), "third");
+  ahead->Take();
+  EXPECT_FALSE(IpcLookAhead(line_.handle)) << "the next has not come in whole";
+  line_.Write(fourth.substr(3));
+  EXPECT_EQ(Receive(10), 6);
+  EXPECT_EQ(received_, "fourth");
+}
+
 TEST_F(Packets, APeekedOneWaitsForTheNextReceiveThatCanHoldIt) {
   line_.Write(Packet("first") + Packet("second"));
   std::string copy(4, '-');

@@ -60,7 +60,43 @@ void DumpBinary(const StrMsg& msg, int level) {
   DbgDumpMem(level, StrMsgGetRBufL(msg), std::min(size, kBinaryDumpLimit));
 }
 
+/// The longest payload that StrParseLoneNumber reads: two numbers of nine digits, their NULs, the
+/// separator and the final NUL. Nine digits always fit an int.
+constexpr std::size_t kQuickDigits = 9;
+constexpr std::size_t kLongestLoneNumber = 2 * (kQuickDigits + 1) + 2;
+
+/// Reads the digits at `at` up to the first other byte, which the caller knows to exist, and gives
+/// their count. In a payload this short their value always fits.
+std::size_t ReadDigits(const char*& at, std::uint64_t& value) {
+  const char* const start = at;
+  value = 0;
+  for (unsigned digit = 0; (digit = *at - '0') < 10; ++at) value = value * 10 + digit;
+  return at - start;
+}
+
 }  // namespace
+
+std::optional<int> StrParseLoneNumber(std::span<const char> payload, int code) {
+  const std::size_t size = payload.size();
+  if (size < 6 || size > kLongestLoneNumber || payload[size - 1] != '\0' ||
+      payload[size - 2] != '\0') {
+    return std::nullopt;
+  }
+  const char* at = payload.data();
+  const char* const end = at + size;
+  // The NULs at the end stop every run of digits.
+  std::uint64_t read = 0;
+  const std::size_t code_digits = ReadDigits(at, read);
+  if (code_digits == 0 || code_digits > kQuickDigits || *at != '\0' ||
+      read != static_cast<std::uint64_t>(code)) {
+    return std::nullopt;
+  }
+  // Any byte but NUL separates, as in the general parse. At least one digit and two NULs follow.
+  if (end - at < 5 || *++at == '\0') return std::nullopt;
+  const std::size_t digits = ReadDigits(++at, read);
+  if (digits == 0 || digits > kQuickDigits || at != end - 2) return std::nullopt;
+  return static_cast<int>(read);
+}
 
 int StrMsgAdjustToNativeL(StrMsg& msg) {
   const char* text = StrMsgGetRBufL(msg);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,6 +26,12 @@ int StrMsgAdjustToNativeL(StrMsg& msg);
 
 /// The next field; null at the end, and when no message is being parsed.
 const char* StrParseNextL(StrMsg& msg);
+
+/// The number of a received message that has this code and one field of at most nine digits, and
+/// nothing else, NULs included: the common short notices, read in a few steps. Nothing for any
+/// other payload, which the general parse must then read; where this gives a number, the general
+/// parse would give the same code and the same number.
+std::optional<int> StrParseLoneNumber(std::span<const char> payload, int code);
 
 template <typename T>
 struct ParseLetters {

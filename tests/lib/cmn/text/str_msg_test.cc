@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,6 +154,59 @@ TEST(StrMsgParse, SeesOnlyTheBytesReceived) {
     Receive(msg, "1\0 stale\0 stale\0 stale\0 stale\0 stale\0\0"s);
     EXPECT_EQ(Receive(msg, packet), code);
     EXPECT_EQ(Rest(msg), fields);
+  }
+}
+
+/// The id that the general parse finds in a received MSG_DATA, if it finds one.
+std::optional<int> GeneralBufferId(std::string_view packet) {
+  StrMsg msg;
+  int id = 0;
+  if (Receive(msg, packet) != MSG_DATA || StrParseNNextL(msg, id) != 0) return std::nullopt;
+  return id;
+}
+
+TEST(StrMsgParse, ReadsALoneNumberQuicklyOnlyWhereTheGeneralParseReadsTheSame) {
+  const std::pair<std::string, std::optional<int>> cases[] = {
+      {"24\0 5\0\0"s, 5},
+      {"24\0 0\0\0"s, 0},
+      {"24\0 007\0\0"s, 7},
+      {"024\0 5\0\0"s, 5},
+      {"24\0 123456789\0\0"s, 123456789},
+      {"24\0\t5\0\0"s, 5},
+      {"24\0"
+       "55\0\0"s,
+       5},
+      {"24\0 1234567890\0\0"s, {}},
+      {"24\0 99999999999\0\0"s, {}},
+      {"24\0 -1\0\0"s, {}},
+      {"24\0 +5\0\0"s, {}},
+      {"24\0  5\0\0"s, {}},
+      {"24\0 5 \0\0"s, {}},
+      {"24\0 5x\0\0"s, {}},
+      {"24\0 x\0\0"s, {}},
+      {"24\0 \0\0"s, {}},
+      {"24\0\0"s, {}},
+      {"24\0 5\0 6\0\0"s, {}},
+      {"24\0 5\0"s, {}},
+      {"24\0 5"s, {}},
+      {"24\0 5\0\0\0"s, {}},
+      {"24\0\0"
+       "5\0\0"s,
+       {}},
+      {" 24\0 5\0\0"s, {}},
+      {"+24\0 5\0\0"s, {}},
+      {"25\0 5\0\0"s, {}},
+      {"2\0 5\0\0"s, {}},
+      {"1000000024\0 5\0\0"s, {}},
+      {LittleEndian("24\0 5\0\0"s), {}},
+      {"", {}},
+  };
+  for (const auto& [packet, quick] : cases) {
+    SCOPED_TRACE(testing::PrintToString(packet));
+    EXPECT_EQ(StrParseLoneNumber(packet, MSG_DATA), quick);
+    if (quick) {
+      EXPECT_EQ(GeneralBufferId(packet), quick);
+    }
   }
 }
 
