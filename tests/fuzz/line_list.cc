@@ -37,8 +37,9 @@ Vector<const ParserLine*> Written(const ParserList& list) {
 
 bool SameLine(const ParserLine& written, const ParserLine& read) {
   return std::ranges::equal(written, read, [](const ParserNode& a, const ParserNode& b) {
+    const std::string_view spelt = a.keyword;
     return a.index == b.index && a.value == b.value &&
-           std::string_view(a.keyword).substr(0, a.keyword.find('[')) == b.keyword;
+           (b.keyword == spelt || b.keyword == spelt.substr(0, spelt.find('[')));
   });
 }
 

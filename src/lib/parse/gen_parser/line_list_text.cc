@@ -117,6 +117,13 @@ Text WrittenValue(const KeywordTable& table, std::uint32_t flags, std::string_vi
   return quoted ? Quoted(value) : Text(value);
 }
 
+/// The keyword without a pattern's optional part, as long as what is left still names its row.
+Text WrittenKeyword(const KeywordTable& table, const Text& keyword) {
+  const Text cut = keyword.substr(0, keyword.find('['));
+  const bool same_row = RowOfWord(table, '-' + cut) == RowOfWord(table, '-' + keyword);
+  return same_row || RowOfWord(table, '-' + keyword) == kNoKeyword ? cut : keyword;
+}
+
 enum class Secrets { kScrambled, kHidden };
 
 Text WriteNode(const KeywordTable& table, const ParserNode& node, Secrets secrets) {
@@ -126,7 +133,7 @@ Text WriteNode(const KeywordTable& table, const ParserNode& node, Secrets secret
     value = secrets == Secrets::kHidden ? Text(kHiddenValue) : PLEncode(value);
   }
   if (node.value) value = WrittenValue(table, flags, value);
-  return '-' + node.keyword.substr(0, node.keyword.find('[')) + ' ' + value;
+  return '-' + WrittenKeyword(table, node.keyword) + ' ' + value;
 }
 
 Text WriteLines(const ParserList& list, Secrets secrets) {
