@@ -61,6 +61,9 @@ using DaeTraceCallback = void (*)(int level, const char* format, ...);
 
 enum class DaeDirection : std::uint8_t { kBackup = 1, kRestore = 2 };
 
+/// The library's block is 24 bytes where its three addresses are 32-bit words. On a 64-bit build
+/// they are 8 bytes each, at their natural alignment, and the block is 40: the layout pinned below
+/// is what a 64-bit build of the library reads.
 struct DaeInitParams {
   std::uint8_t algorithm = kDaeAes256;
   std::uint8_t mode = 2;
@@ -72,6 +75,13 @@ struct DaeInitParams {
   DaeKeyCallback getKeyInfo = nullptr;
   DaeTraceCallback trace = nullptr;
 };
+static_assert(sizeof(void*) == 8, "the layout below is the one of a 64-bit build");
+static_assert(offsetof(DaeInitParams, mode) == 1 && offsetof(DaeInitParams, direction) == 2 &&
+              offsetof(DaeInitParams, localVector) == 3 &&
+              offsetof(DaeInitParams, kmsHandle) == 4 && offsetof(DaeInitParams, kmsBuffer) == 8 &&
+              offsetof(DaeInitParams, reserved) == 16 &&
+              offsetof(DaeInitParams, getKeyInfo) == 24 && offsetof(DaeInitParams, trace) == 32 &&
+              sizeof(DaeInitParams) == 40);
 
 /// Whose key a backup uses.
 struct DaeEntity {

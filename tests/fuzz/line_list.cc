@@ -1,4 +1,6 @@
 // The input is a line list; what stands before a form feed, if it has one, is the list's format.
+#include <algorithm>
+
 #include "fuzz/harness.h"
 #include "lib/parse/gen_parser/format_file.h"
 #include "lib/parse/gen_parser/line_list_text.h"
@@ -24,11 +26,34 @@ void Search(ParserList& list) {
   if (!list.lines.empty()) PLReplaceLine(list, PLCopyLine(list.lines.back()));
 }
 
+/// The lines that hold something, for a line of no keyword is not written.
+Vector<const ParserLine*> Written(const ParserList& list) {
+  Vector<const ParserLine*> lines;
+  for (const ParserLine& line : list.lines) {
+    if (!line.empty()) lines.push_back(&line);
+  }
+  return lines;
+}
+
+bool SameLine(const ParserLine& written, const ParserLine& read) {
+  return std::ranges::equal(written, read, [](const ParserNode& a, const ParserNode& b) {
+    const std::string_view spelt = a.keyword;
+    return a.index == b.index && a.value == b.value &&
+           (b.keyword == spelt || b.keyword == spelt.substr(0, spelt.find('[')));
+  });
+}
+
 void WriteAndRead(const ParserList& list) {
   OwnedText text;
   if (!PLGetBufferFromList(text, &list)) return;
   const Owned<ParserList> again = PLGetListFromBuffer(list.table, text.get());
-  Require(again && again->lines.size() == list.lines.size(), "no value adds or hides a line");
+  Require(again != nullptr, "a list that was written is read");
+  const Vector<const ParserLine*> before = Written(list);
+  const Vector<const ParserLine*> after = Written(*again);
+  Require(before.size() == after.size(), "no value adds or hides a line");
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    Require(SameLine(*before[i], *after[i]), "keywords and values come back as they were");
+  }
 }
 
 }  // namespace

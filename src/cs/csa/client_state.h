@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "cs/csa/sessions.h"
 #include "lib/cmn/base/fixed_text.h"
@@ -80,6 +81,10 @@ bool CsaCheckServer(int server, Where where = {});
 bool CsaCheckSession(int session, Where where = {});
 /// For a flag or a mode that the caller has tested against its range.
 bool CsaCheckRange(bool in_range, Where where = {});
+
+/// Whether a port that the cell side names can be one. A wider number would be cut to 16 bits
+/// and lead elsewhere.
+constexpr bool CsaIsPort(int port) { return port > 0 && std::in_range<std::uint16_t>(port); }
 
 /// The host's official name, or the name as given when it has none. Valid until the next expansion.
 const char* CsaOfficialName(const char* host);

@@ -58,8 +58,7 @@ int GetCSport(const char* host) {
     return ErhFail(err::kNoCellServerThere, 0, ErhLevel::kMajor);
   }
   const int port = NumberOr(port_text);
-  const bool usable = port > 0 && std::in_range<std::uint16_t>(port);
-  return usable ? port : ErhFail(err::kPortQueryFailed, 0, ErhLevel::kMajor);
+  return CsaIsPort(port) ? port : ErhFail(err::kPortQueryFailed, 0, ErhLevel::kMajor);
 }
 
 }  // namespace zr4

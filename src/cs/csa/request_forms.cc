@@ -53,6 +53,9 @@ int OrHangUp(int server, int result) {
 /// Records a reply that broke its form, and of which more may be on its way.
 int OutOfStep(int server, Where form = {}) { return OrHangUp(server, CsaBrokenReply(form)); }
 
+/// A reply of another form than the one expected: as much of it may follow as of any.
+int OutOfForm(int server) { return OrHangUp(server, -1); }
+
 /// Reads the header of a MSG_RESULT, which marks the error that it carries.
 int Verdict() { return ErhUnpackMsgL(CsaMessage()) == 0 ? 0 : -1; }
 
@@ -135,9 +138,14 @@ int CsaExchange(int connection) {
   return Received(IpcReceiveStrMsgL(connection, CsaMessage()));
 }
 
+int ReceiveResult(int server) {
+  if (ReceiveMsg(server) < 0) return -1;
+  return StrParseStartL(CsaMessage()) == MSG_RESULT ? 0 : OutOfForm(server);
+}
+
 int SarAnswer(int server) {
-  if (SendMsg(server) < 0 || ReceiveMsg(server) < 0) return -1;
-  return StrParseStartL(CsaMessage()) == MSG_RESULT ? Verdict() : -1;
+  if (SendMsg(server) < 0 || ReceiveResult(server) < 0) return -1;
+  return Verdict();
 }
 
 int SarQuery(int server, OwnedText& rows, CsaList list) {

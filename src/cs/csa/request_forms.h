@@ -7,8 +7,8 @@
 //   upload    request, (MSG_DATA last size, packet)+ ->  <- MSG_RESULT
 //
 // A MSG_RESULT begins with the error header, and a refusal may come in place of rows or chunks.
-// An exchange that breaks off halfway closes the connection: further requests fail with
-// err::kCommunication until the server is bound again.
+// An exchange that breaks off halfway, or a reply in another form than the one expected, closes
+// the connection: further requests fail with err::kCommunication until the server is bound again.
 #pragma once
 
 #include <span>
@@ -33,6 +33,10 @@ int SendData(int server, std::span<const char> bytes);
 int ReceiveData(int server, std::span<char> bytes, Where form = {});
 /// Sends the message and receives the reply in its place, on any connection.
 int CsaExchange(int connection);
+
+/// Receives a MSG_RESULT, of which the error header is the next to read. Any other reply fails
+/// with nothing recorded, and hangs up.
+int ReceiveResult(int server);
 
 /// After 0 the result's own fields are the next to read.
 int SarAnswer(int server);

@@ -39,8 +39,7 @@ int MCsaSemaphoreControl(int server, ResourceOperation operation, MsgFields fiel
   for (const MsgField& field : std::span(fields).first(count)) {
     if (!CsaCheckRange(StrMsgAppendL(message, field) == 0)) return -1;
   }
-  if (SendMsg(server) < 0 || ReceiveMsg(server) < 0) return -1;
-  if (StrParseStartL(message) != MSG_RESULT) return -1;
+  if (SendMsg(server) < 0 || ReceiveResult(server) < 0) return -1;
 
   const ErrorCode refusal = ErhUnpackMsgL(message);
   return refusal < 0 ? -1 : NumberOr(CsaNextField(), refusal == 0 ? 0 : -1);

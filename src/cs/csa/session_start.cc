@@ -56,7 +56,10 @@ bool ReadTypeAndPort(CsaSessionEntry& entry) {
   return true;
 }
 
-int ConnectToManager(int server, const CsaSessionEntry& entry) {
+/// A port that cannot be one is a manager that cannot be reached.
+int ConnectToManager(int server, const CsaSessionEntry& entry, Where where = {}) {
+  if (!CsaIsPort(entry.port))
+    return ErhFail(err::kServiceUnreachable, 0, ErhLevel::kCritical, where);
   return IpcConnectToProcess(CsaServer(server).host.c_str(), entry.port);
 }
 

@@ -1,4 +1,5 @@
 #include "cs/csa/requests.h"
+#include "cs/csa/resources.h"
 #include "scripted_cell.h"
 
 namespace zr4::test {
@@ -162,23 +163,37 @@ TEST_F(Forms, ABadReplyFailsTheRequestAndOnlyABrokenOneIsReported) {
 TEST_F(Forms, TheRestOfABrokenReplyNeverAnswersTheNextRequest) {
   using standin::Encode;
   const std::string rows = Encode({105, {"row"}});
+  const std::string other = Encode({MSG_STOP});
+  const std::map<std::string, std::function<int()>> forms = {
+      {"SarAnswer", [&] { return Ask(); }},
+      {"SarQuery", [&] { return Query(); }},
+      {"SarReceivebuf", [&] { return Download(); }},
+      {"MCsaSemaphoreControl", [] { return MCsaResourceCleanup(0); }},
+  };
   const struct {
-    bool download;
+    std::string form;
     Fields packets;
   } cases[] = {
-      {true, {Encode(Chunk("3")), "ab"}},
-      {true, {Encode(Chunk("-1"))}},
-      {true, {rows}},
-      {true, {""}},
-      {false, {Encode({104, {"row"}})}},
-      {false, {rows, rows}},
+      {"SarReceivebuf", {Encode(Chunk("3")), "ab"}},
+      {"SarReceivebuf", {Encode(Chunk("-1"))}},
+      {"SarReceivebuf", {rows}},
+      {"SarReceivebuf", {""}},
+      {"SarQuery", {Encode({104, {"row"}})}},
+      {"SarQuery", {rows, rows}},
+      {"SarAnswer", {other}},
+      {"SarAnswer", {rows}},
+      {"MCsaSemaphoreControl", {other}},
   };
-  for (const auto& [download, packets] : cases) {
-    SCOPED_TRACE(testing::PrintToString(packets));
-    line().Expect(kRequest);
+  for (const auto& [form, packets] : cases) {
+    SCOPED_TRACE(form + testing::PrintToString(packets));
+    if (form == "MCsaSemaphoreControl") {
+      line().Expect({281, {"7"}});
+    } else {
+      line().Expect(kRequest);
+    }
     for (const std::string& packet : packets) line().SendPacket(packet);
     line().Send(Success());
-    EXPECT_EQ(download ? Download() : Query(), -1);
+    EXPECT_EQ(forms.at(form)(), -1);
     TakeError();
 
     EXPECT_EQ(Ask(), -1);

@@ -205,13 +205,14 @@ TEST_F(Requests, ResourcesGiveTheServersNumber) {
        [] { return MCsaResourceAcquire(0, 9, false, 30); }},
       {{"6", "9", "-1"}, Refusal(77), -1, [] { return MCsaResourceAcquire(0, 9, true, 30); }},
       {{"5", "9", "1"}, {MSG_RESULT, {"0"}}, -1, [] { return MCsaResourceRelease(0, 9); }},
-      {{"7"}, {MSG_STOP}, -1, [] { return MCsaResourceCleanup(0); }},
       {{"8"},
        Success({"1"}),
        1,
        [] {
          return MCsaSemaphoreControl(0, ResourceOperation{8}, {1, 2});
        }},
+      // Last, for a reply of another form hangs up.
+      {{"7"}, {MSG_STOP}, -1, [] { return MCsaResourceCleanup(0); }},
   };
   for (const auto& [fields, reply, result, call] : cases) {
     line().Expect({281, fields}).Send(reply);

@@ -144,6 +144,21 @@ TEST_F(Sessions, ConnectAndReconnectEachFailInTheirOwnWay) {
   }
 }
 
+TEST_F(Sessions, APortWiderThanSixteenBitsLeadsToNoManager) {
+  // Cut to 16 bits, it would name the manager that listens.
+  const std::string wide = std::to_string(manager_.port() + 0x10000);
+  GrantStart(SessionType::kDatabase, kNoOptions, {"key", wide});
+  EXPECT_EQ(MCsaStartSession(0, SessionType::kDatabase, kNoOptions.c_str()), -1);
+  EXPECT_EQ(TakeError(), 1602);
+
+  line().Expect({207, {"key"}}).Send(Success({"7", wide}));
+  line().Expect({283, {"guid"}}).Send(Success({"7", wide, "key"}));
+  EXPECT_EQ(MCsaConnectSession(0, "key"), -1);
+  EXPECT_EQ(TakeError(), 1011);
+  EXPECT_EQ(MCsaReconnectSession(0, "guid"), -1);
+  EXPECT_EQ(TakeError(), 1602);
+}
+
 TEST_F(Sessions, ThoseClosedThroughTheTransportNeverFillTheTable) {
   for (int round = 0; round < kMaxSessions / 2 + 1; ++round) {
     line().Expect({207, {"key"}}).Send(Success({"7", port_}));

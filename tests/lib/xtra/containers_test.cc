@@ -99,6 +99,21 @@ TEST(HashTable, ReplacesAndDeletesByKey) {
   EXPECT_EQ(hashfn_tstring("ab\xff"), ~0x6720U);
 }
 
+TEST(HashTable, WithoutBucketsHoldsNothingAndTakesNothing) {
+  hash_t<const char*, int> never_initialised;
+  auto freed = hash_new<int>(hashfn_tstring, hashcmp_tstring);
+  hash_set(freed, "key", 1);
+  hash_free(freed);
+  for (auto* table : {&never_initialised, &freed}) {
+    EXPECT_EQ(hash_get(*table, "key"), 0);
+    EXPECT_EQ(hash_set(*table, "key", 2), 0);
+    EXPECT_EQ(hash_get(*table, "key"), 0);
+    EXPECT_FALSE(hash_delete(*table, "key").found);
+    EXPECT_FALSE(hash_iter_init(*table).found);
+    EXPECT_EQ(table->count, 0U);
+  }
+}
+
 TEST(HashTable, VisitsEveryNodeOnceWhileSomeAreDeleted) {
   constexpr std::intptr_t kHigh = std::intptr_t{1} << 40;
   auto table = hash_new<int>(hashfn_int, intcmp, 7);

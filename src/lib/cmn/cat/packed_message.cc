@@ -22,9 +22,11 @@ class Packer {
  public:
   Packer() { text_.Printf("%d%c", MSG_MSGFMT, kNestedNul); }
 
-  /// A field that is too long leaves "..." in its place, so that the later ones keep theirs.
+  /// A field that is too long leaves "..." in its place, so that the later ones keep theirs. When
+  /// not even that fits, the message ends there: a later field must not move into the gap.
   void Append(std::string_view field) {
-    if (!TryAppend(field)) TryAppend("...");
+    if (full_) return;
+    full_ = !TryAppend(field) && !TryAppend("...");
   }
 
   const CatalogText& text() const { return text_; }
@@ -42,6 +44,7 @@ class Packer {
   }
 
   CatalogText text_;
+  bool full_ = false;
 };
 
 /// The fields of a text that is itself a packed message; empty for any other text.

@@ -18,6 +18,16 @@ int ErhPackMsgL(StrMsg& message) {
   return 0;
 }
 
+namespace {
+
+/// A peer's level that we do not know still names an error, and 4 would name none.
+ErhLevel PeerLevel(int level) {
+  if (level > static_cast<int>(ErhLevel::kNormal)) return ErhLevel::kCritical;
+  return std::clamp(ErhLevel{level}, ErhLevel::kBare, ErhLevel::kNormal);
+}
+
+}  // namespace
+
 int ErhPackMsg() { return ErhPackMsgL(StrMsgGetGlobal()); }
 
 int ErhUnpackMsgL(StrMsg& message) {
@@ -30,8 +40,7 @@ int ErhUnpackMsgL(StrMsg& message) {
 
   int level = 0;
   StrAtoi(level_text, level);
-  ErhMarkM(code, 0, "ErhUnpackMsg",
-           std::clamp(ErhLevel{level}, ErhLevel::kBare, ErhLevel::kNormal));
+  ErhMarkM(code, 0, "ErhUnpackMsg", PeerLevel(level));
   ErhStatus().marked.function.Printf(" -> %s", function);
   ErhSetSysErrorStr(system_text);
   return code;

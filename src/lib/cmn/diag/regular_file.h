@@ -6,9 +6,15 @@
 
 namespace zr4 {
 
+/// Who else may have a hand in a file that we write.
+enum class FileSharing {
+  kShared,   ///< A log that every process of the suite appends to, whoever made it.
+  kOwnOnly,  ///< Ours alone: no other owner, and no second name that another may have given it.
+};
+
 /// Opens for writing with further open(2) flags, never through a link and never anything but a
-/// regular file. Null with errno on failure.
-std::FILE* OpenRegularFile(const char* path, int flags);
+/// regular file. O_TRUNC takes effect only once the file has passed. Null with errno on failure.
+std::FILE* OpenRegularFile(const char* path, int flags, FileSharing sharing = FileSharing::kShared);
 
 /// Whether something other than a regular file has this name; for explaining a failure.
 bool IsIrregularFile(const char* path);

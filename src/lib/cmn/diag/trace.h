@@ -48,6 +48,12 @@ void DbgPlain(int level, Format<Args...> format, const Args&... args) {
   if (DbgWants(level)) trace_sink::Plain(level, format.text, PrintfArg(args)...);
 }
 
+/// One line of a text from elsewhere, such as an outside library's message. It is written as it is
+/// and never read as a format, whatever '%' it holds.
+inline void DbgPlainText(int level, const char* text) {
+  DbgPlain(level, "%s", text != nullptr ? text : "");
+}
+
 /// An event at a given place, for a helper that traces in its caller's name.
 template <typename... Args>
 void DbgTraceAt(Where where, int level, Format<Args...> format, const Args&... args) {

@@ -61,7 +61,8 @@ void UseStderr(DbgStream& trace) {
 bool OpenIn(DbgStream& trace, const PathText& directory, const PathText& name) {
   trace.fileName.Printf("%s/%s", directory, name);
   const char* path = trace.fileName.c_str();
-  trace.stream = OpenRegularFile(path, O_CREAT | (trace.circularSize != 0 ? O_TRUNC : O_APPEND));
+  trace.stream = OpenRegularFile(path, O_CREAT | (trace.circularSize != 0 ? O_TRUNC : O_APPEND),
+                                 FileSharing::kOwnOnly);
   if (trace.stream != nullptr) return true;
 
   if (!IsIrregularFile(path)) {

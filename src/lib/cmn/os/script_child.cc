@@ -96,6 +96,9 @@ void BecomeUser(const char* user) {
 [[noreturn]] void RunChild(const ScriptCommand& command, int input, int output) noexcept {
   DbgTrace(dbg::kDetail, "Entering child");
   std::signal(SIGCHLD, SIG_DFL);
+  // Ignored by our host, it would stay ignored through the exec, and a script's pipeline would
+  // run on after its reader has gone.
+  std::signal(SIGPIPE, SIG_DFL);
   MaskChildSignal(SIG_UNBLOCK);
   Redirect(output, STDOUT_FILENO);
   Redirect(output, STDERR_FILENO);
@@ -151,11 +154,11 @@ ScriptAlarm SetAlarm(int timeout) {
   return timeout > 0 ? ClockSteadyTime() + seconds(timeout) : ScriptAlarm::max();
 }
 
-PipeEvent WaitForPipe(pollfd pipe, ScriptAlarm alarm) {
+PipeEvent WaitForPipes(std::span<pollfd> pipes, ScriptAlarm alarm) {
   for (;;) {
     // Read before the poll: all that the child wrote is then in the pipe.
     const bool ended = chldExitFlag;
-    const int ready = SleepOn({&pipe, 1});
+    const int ready = SleepOn(pipes);
     if (ready > 0) return PipeEvent::kReady;
     if (ready < 0 && errno != EINTR) return PipeEvent::kFailed;
     if (ready == 0 && ended) return PipeEvent::kChildEnded;

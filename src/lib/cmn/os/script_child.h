@@ -57,8 +57,9 @@ ScriptAlarm SetAlarm(int timeout);
 
 enum class PipeEvent { kReady, kChildEnded, kTimedOut, kFailed };
 
-/// Waits until the pipe is ready, or the child has ended and the pipe is still not.
-PipeEvent WaitForPipe(pollfd pipe, ScriptAlarm alarm);
+/// Waits until one of the pipes is ready, or the child has ended and none of them is. The ready
+/// ones are told by their revents; a negative descriptor is left out.
+PipeEvent WaitForPipes(std::span<pollfd> pipes, ScriptAlarm alarm);
 
 /// The child's end within the time-out.
 ScriptOutcome WaitForSigChld(int timeout);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "lib/cmn/diag/report.h"
@@ -47,26 +48,53 @@ void CloseEnd(Descriptor& end, Format<const char*> failure) {
   if (end.Close() != 0) DbgTrace(dbg::kDetail, failure, kRunner);
 }
 
-/// False, with errno set, unless the whole text was written.
-bool WriteInput(int fd, std::string_view input, int timeout) {
-  const ScopedSignal survive_early_exit(SIGPIPE, SIG_IGN);
-  // The output is read only afterwards, so try for a pipe that takes the input without the child.
-  if (std::cmp_greater(input.size(), fcntl(fd, F_GETPIPE_SZ))) {
-    fcntl(fd, F_SETPIPE_SZ, static_cast<int>(input.size()));
+/// The input on its way to the child. It goes in while the output is drained, for a child may
+/// fill its output pipe before it has read all of its input.
+class InputFeed {
+ public:
+  InputFeed() = default;
+  InputFeed(Descriptor pipe, std::string_view text) : pipe_(std::move(pipe)), rest_(text) {
+    if (pipe_ && fcntl(pipe_.get(), F_SETFL, O_NONBLOCK) != 0) failure_ = errno;
   }
-  if (fcntl(fd, F_SETFL, O_NONBLOCK) != 0) return false;
 
-  while (!input.empty()) {
-    const ssize_t count = write(fd, input.data(), input.size());
-    if (count >= 0) {
-      input.remove_prefix(count);
-      continue;
+  /// -1 once all has gone in, which poll leaves out.
+  int fd() const { return pipe_.get(); }
+
+  /// Writes what the pipe takes, and closes it after the last byte. False, with errno set, when
+  /// the child takes no more.
+  bool Write() {
+    if (failure_ != 0) return Fail(failure_);
+    while (!rest_.empty()) {
+      const ssize_t count = write(pipe_.get(), rest_.data(), rest_.size());
+      if (count < 0) return errno == EAGAIN || Fail(errno);
+      rest_.remove_prefix(count);
     }
-    if (errno != EAGAIN) return false;
-    const PipeEvent event = WaitForPipe({fd, POLLOUT}, SetAlarm(timeout));
+    CloseEnd(pipe_, "[%s] close(pipeToChild[1]) failed.");
+    return true;
+  }
+
+ private:
+  bool Fail(int cause) {
+    DbgTrace(dbg::kDetail, "Write to pipe failed! err=%d", cause);
+    pipe_.Close();
+    errno = cause;
+    return false;
+  }
+
+  Descriptor pipe_;
+  std::string_view rest_;
+  int failure_ = 0;
+};
+
+/// Feeds the whole input to a child whose output goes elsewhere. False, with errno set, unless
+/// all of it went in.
+bool FeedAll(InputFeed& feed, int timeout) {
+  while (feed.fd() >= 0) {
+    pollfd pipe = {feed.fd(), POLLOUT, 0};
+    const PipeEvent event = WaitForPipes({&pipe, 1}, SetAlarm(timeout));
     if (event == PipeEvent::kTimedOut) errno = ETIMEDOUT;
     if (event == PipeEvent::kChildEnded) errno = EPIPE;
-    if (event != PipeEvent::kReady) return false;
+    if (event != PipeEvent::kReady || !feed.Write()) return false;
   }
   return true;
 }
@@ -89,11 +117,11 @@ int ParseCookie(const Text& line) {
 /// the pipe is empty: something that the script started may keep it open for days.
 class OutputLines {
  public:
-  OutputLines(int fd, int timeout) : fd_(fd), timeout_(timeout) {}
+  OutputLines(int fd, int timeout, InputFeed& feed) : fd_(fd), timeout_(timeout), feed_(feed) {}
 
   /// The next line with its line feed; empty at the end.
   Text Next() {
-    const ScriptAlarm alarm = SetAlarm(timeout_);
+    ScriptAlarm alarm = SetAlarm(timeout_);
     while (!ended_ && LineLength() == 0) Receive(alarm);
     const std::size_t length = LineLength() != 0 ? LineLength() : pending_.size();
     Text line = pending_.substr(0, length);
@@ -112,8 +140,10 @@ class OutputLines {
     return pending_.size() >= kLongestLine ? kLongestLine : 0;
   }
 
-  void Receive(ScriptAlarm alarm) {
-    const PipeEvent event = WaitForPipe({fd_, POLLIN}, alarm);
+  /// Input that goes in counts as a sign of life, as output does.
+  void Receive(ScriptAlarm& alarm) {
+    std::array<pollfd, 2> pipes = {{{fd_, POLLIN, 0}, {feed_.fd(), POLLOUT, 0}}};
+    const PipeEvent event = WaitForPipes(pipes, alarm);
     if (event == PipeEvent::kTimedOut) {
       DbgTrace(dbg::kDetail, "[%s] TIMEOUT!", "ReadFromPipe");
       return End({script::kTimedOut});
@@ -122,6 +152,11 @@ class OutputLines {
       DbgTrace(dbg::kDetail, "Child died, quitting read...");
       return End({});
     }
+    if (event == PipeEvent::kReady && pipes[1].revents != 0) {
+      if (!feed_.Write()) return End({script::kFailed, errno});
+      alarm = SetAlarm(timeout_);
+    }
+    if (event == PipeEvent::kReady && pipes[0].revents == 0) return;
 
     char piece[kLongestLine];
     const ssize_t count = event == PipeEvent::kReady ? read(fd_, piece, sizeof piece) : -1;
@@ -129,7 +164,9 @@ class OutputLines {
       End({script::kFailed, errno});
       DbgTrace(dbg::kDetail, "File error, errno=%d", outcome_.returnValue);
     } else if (count == 0) {
-      End({});
+      // The child may still be reading.
+      fd_ = -1;
+      if (feed_.fd() < 0) End({});
     } else {
       pending_.append(piece, count);
     }
@@ -142,14 +179,16 @@ class OutputLines {
 
   int fd_;
   int timeout_;
+  InputFeed& feed_;
   Text pending_;
   bool ended_ = false;
   ScriptOutcome outcome_;
 };
 
-ScriptOutcome ReadFromPipe(pid_t child, Descriptor pipe, int timeout, unsigned flags) {
+ScriptOutcome ReadFromPipe(pid_t child, Descriptor pipe, InputFeed& feed, int timeout,
+                           unsigned flags) {
   DbgTrace(dbg::kDetail, "%s: pid %d", __func__, child);
-  OutputLines lines(pipe.get(), timeout);
+  OutputLines lines(pipe.get(), timeout, feed);
   for (Text line = lines.Next(); !line.empty(); line = lines.Next()) {
     if (!(flags & script::kUntracedOutput)) DbgTrace(dbg::kDetail, "Got -%s-", line);
     if (line.starts_with(kExecFailedCookie)) return {script::kNotExecutable, ParseCookie(line)};
@@ -158,11 +197,15 @@ ScriptOutcome ReadFromPipe(pid_t child, Descriptor pipe, int timeout, unsigned f
   return lines.outcome();
 }
 
-ScriptOutcome FollowChild(pid_t child, Descriptor output, int timeout, unsigned flags) {
+ScriptOutcome FollowChild(pid_t child, Descriptor output, InputFeed& feed, int timeout,
+                          unsigned flags) {
   const bool waits = timeout != script::kNoWait;
-  if (flags & script::kNoCapture) return waits ? WaitForPid(child) : ScriptOutcome{};
+  if (flags & script::kNoCapture) {
+    if (!FeedAll(feed, timeout)) return {script::kFailed, errno};
+    return waits ? WaitForPid(child) : ScriptOutcome{};
+  }
 
-  const ScriptOutcome reading = ReadFromPipe(child, std::move(output), timeout, flags);
+  const ScriptOutcome reading = ReadFromPipe(child, std::move(output), feed, timeout, flags);
   if (reading.result == script::kTimedOut) {
     DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", kRunner);
     return reading;
@@ -194,14 +237,14 @@ ScriptOutcome ForkAndExecute(const ScriptCommand& command, const char* input, in
   if (child < 0) return Failed("[%s] fork() failed, err=%d", kRunner);
   CloseEnd(to_parent.writeEnd, "[%s] close(pipeToParent[1] failed.");
 
+  // A child that ends before it has read all is a failure to tell, and no reason to die.
+  const ScopedSignal survive_early_exit(SIGPIPE, SIG_IGN);
+  InputFeed feed;
   if (input != nullptr) {
     CloseEnd(to_child.readEnd, "[%s] close(pipeToChild[0]) failed.");
-    if (!WriteInput(to_child.writeEnd.get(), input, timeout)) {
-      return Failed("Write to pipe failed! err=%d");
-    }
-    CloseEnd(to_child.writeEnd, "[%s] close(pipeToChild[1]) failed.");
+    feed = InputFeed(std::move(to_child.writeEnd), input);
   }
-  return FollowChild(child, std::move(to_parent.readEnd), timeout, flags);
+  return FollowChild(child, std::move(to_parent.readEnd), feed, timeout, flags);
 }
 
 Text ProgramPath(const char* directory, const char* program) {

@@ -9,6 +9,7 @@
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/os/os_trace.h"
+#include "lib/cmn/os/umask.h"
 
 namespace zr4 {
 namespace {
@@ -103,14 +104,20 @@ int MatchPermissions(int fd, mode_t permissions) {
   return fchmod(fd, permissions);
 }
 
+/// A link at the target is refused: the file it leads to is not ours to overwrite.
+int OpenTarget(const char* target, bool replace, mode_t permissions) {
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  const WithoutUmask unmasked;
+  return open(target, flags, permissions);
+}
+
 int MakeCopy(const char* source, const char* target, unsigned flags) {
   const Descriptor from(ZR4_OpenFile(source, FileAccess::kRead, OpenMode::kExisting));
   struct stat status = {};
   if (!from || fstat(from.get(), &status) != 0) return -1;
 
   const mode_t permissions = status.st_mode & ACCESSPERMS;
-  const OpenMode mode = flags & kCopyReplace ? OpenMode::kCreateOrTruncate : OpenMode::kCreateNew;
-  Descriptor to(ZR4_OpenFile(target, FileAccess::kReadWrite, mode, permissions));
+  Descriptor to(OpenTarget(target, (flags & kCopyReplace) != 0, permissions));
   if (!to || CopyBytes(from.get(), to.get()) != 0) return -1;
   if (MatchPermissions(to.get(), permissions) != 0) return -1;
 
@@ -160,7 +167,9 @@ OwnedText CmnGetFile(const char* path, std::size_t* size) {
 
 int CmnPutFile(const char* path, std::string_view content) {
   DbgTrace(dbg::kWholeFile, "%s: Saving to pathname: %s!\n", __func__, path);
-  Descriptor file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSavedPermissions));
+  // Through a link at the path we would overwrite whatever file it leads to.
+  Descriptor file(
+      open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kSavedPermissions));
   if (!file) {
     TraceFailure("%s: open() failed, errcode=%d [file=%s]", __func__, errno, path);
     return ErhFail(err::kFileAccess, errno, ErhLevel::kWarning);

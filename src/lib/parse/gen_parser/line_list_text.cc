@@ -75,12 +75,53 @@ std::uint32_t FlagsOf(const KeywordTable& table, const ParserNode& node) {
   return indexed ? table[node.index].flags : PLKeywordFlags(table, node.keyword);
 }
 
-bool NeedsQuotes(const KeywordTable& table, std::uint32_t flags, std::string_view value) {
-  // Nothing escapes a quote, but one inside a plain word is read as it stands.
-  if (HoldsAny(value, "\"")) return false;
-  if (flags & ParserKeyword::kWrittenQuoted) return true;
-  if (flags & ParserKeyword::kWrittenPlain) return false;
-  return HoldsAny(value, kBlanks) || RowOfWord(table, value) != kNoKeyword;
+Text Quoted(std::string_view text) { return '"' + Text(text) + '"'; }
+
+/// Whether a reader takes the word, written bare, for the word itself.
+bool WordReadsBackBare(const KeywordTable& table, std::string_view word) {
+  return !word.empty() && !word.starts_with('"') && !HoldsAny(word, "\t") &&
+         RowOfWord(table, word) == kNoKeyword;
+}
+
+/// Whether the value, written bare, comes back as it is: word by word, joined by single blanks.
+bool ValueReadsBackBare(const KeywordTable& table, std::string_view value) {
+  for (std::string_view rest = value;;) {
+    const std::size_t blank = rest.find(' ');
+    if (!WordReadsBackBare(table, rest.substr(0, blank))) return false;
+    if (blank == std::string_view::npos) return true;
+    rest.remove_prefix(blank + 1);
+  }
+}
+
+/// Nothing escapes a quote, so a value that holds one goes word by word, with those words in
+/// quotes of their own that a reader would take for something else.
+Text WordByWord(const KeywordTable& table, std::string_view value) {
+  Text written;
+  for (std::string_view rest = value;;) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    const bool bare = HoldsAny(word, "\"") || WordReadsBackBare(table, word);
+    written += bare ? Text(word) : Quoted(word);
+    if (blank == std::string_view::npos) return written;
+    written += ' ';
+    rest.remove_prefix(blank + 1);
+  }
+}
+
+/// The value as it is written, so that it is read back as it is. No value is written as none.
+Text WrittenValue(const KeywordTable& table, std::uint32_t flags, std::string_view value) {
+  const bool bare = ValueReadsBackBare(table, value);
+  if (HoldsAny(value, "\"")) return bare ? Text(value) : WordByWord(table, value);
+  const bool quoted = (flags & ParserKeyword::kWrittenQuoted) || !bare ||
+                      (!(flags & ParserKeyword::kWrittenPlain) && HoldsAny(value, kBlanks));
+  return quoted ? Quoted(value) : Text(value);
+}
+
+/// The keyword without a pattern's optional part, as long as what is left still names its row.
+Text WrittenKeyword(const KeywordTable& table, const Text& keyword) {
+  const Text cut = keyword.substr(0, keyword.find('['));
+  const bool same_row = RowOfWord(table, '-' + cut) == RowOfWord(table, '-' + keyword);
+  return same_row || RowOfWord(table, '-' + keyword) == kNoKeyword ? cut : keyword;
 }
 
 enum class Secrets { kScrambled, kHidden };
@@ -91,8 +132,8 @@ Text WriteNode(const KeywordTable& table, const ParserNode& node, Secrets secret
   if ((flags & ParserKeyword::kEncoded) && !value.empty()) {
     value = secrets == Secrets::kHidden ? Text(kHiddenValue) : PLEncode(value);
   }
-  if (NeedsQuotes(table, flags, value)) value = '"' + value + '"';
-  return '-' + node.keyword.substr(0, node.keyword.find('[')) + ' ' + value;
+  if (node.value) value = WrittenValue(table, flags, value);
+  return '-' + WrittenKeyword(table, node.keyword) + ' ' + value;
 }
 
 Text WriteLines(const ParserList& list, Secrets secrets) {

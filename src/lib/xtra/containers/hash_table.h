@@ -99,10 +99,13 @@ hash_iter_t<Table> hash_iter_next(hash_iter_t<Table> at) {
   return HashSettle(at);
 }
 
-/// Puts a new node in at the iterator, and gives its place; not found when memory ran out.
+/// Puts a new node in at the iterator, and gives its place; not found when memory ran out or the
+/// table has no buckets to put it in.
 template <typename Table>
 hash_iter_t<Table> hash_iter_insert(hash_iter_t<Table> at, typename Table::Key key,
                                     typename Table::Value value) {
+  at.found = false;
+  if (at.link == nullptr) return at;
   auto node = MakeOwned<typename Table::Link::element_type>();
   at.found = node != nullptr;
   if (!at.found) return at;
@@ -121,9 +124,11 @@ hash_iter_t<Table> hash_iter_delete(hash_iter_t<Table> at) {
   return HashSettle(at);
 }
 
-/// The key's node, or the end of the chain in which it would be.
+/// The key's node, or the end of the chain in which it would be; nowhere in a table without
+/// buckets, which was never initialised or has been freed.
 template <typename Table>
 hash_iter_t<Table> hash_find(Table& table, typename Table::Key key) {
+  if (table.buckets.empty()) return {false, 0, nullptr, &table};
   const std::size_t bucket = table.hash(key) % table.buckets.size();
   auto* link = &table.buckets[bucket];
   while (*link && table.compare((*link)->key, key) != 0) link = &(*link)->next;

@@ -77,6 +77,14 @@ TEST_F(PackedMessage, KeepsThePlaceOfWhatDoesNotFit) {
             "<" + long_text + "|...|c>");
   EXPECT_EQ(Rendered(NlsPackMessage(kFrame, "a", NlsPackMessage(kBare, long_text, ""), "c")),
             "<a|...|c>");
+
+  // Near the end even "..." may not fit; what follows then must not take the place.
+  for (std::size_t length = 2010; length < 2050; ++length) {
+    const std::string first(length, 'x');
+    EXPECT_THAT(Rendered(NlsPackMessage(kFrame, first, long_text, "c")),
+                testing::Not(testing::EndsWith("|c|>")))
+        << length;
+  }
 }
 
 TEST_F(PackedMessage, NamesAMessageThatEitherSideLacks) {

@@ -91,9 +91,19 @@ TEST(ErrorHeader, TellsSuccessFromADamagedHeader) {
   EXPECT_EQ(Unpack(0, 3, "Sender"), -1);
   EXPECT_EQ(Unpack("garbled", 3, "Sender", ""), -1);
   EXPECT_EQ(ErhErrno(), 0);
+}
 
-  EXPECT_EQ(Unpack(1012, INT_MAX, "Sender", ""), 1012);
-  EXPECT_EQ(ErhErrnoLevel(), ErhLevel::kNormal);
+TEST(ErrorHeader, KeepsAPeersLevelAnErrorLevel) {
+  const std::pair<int, ErhLevel> cases[] = {
+      {2, ErhLevel::kMajor},          {4, ErhLevel::kNormal}, {5, ErhLevel::kCritical},
+      {INT_MAX, ErhLevel::kCritical}, {-7, ErhLevel::kBare},  {INT_MIN, ErhLevel::kBare},
+  };
+  for (const auto& [sent, kept] : cases) {
+    ErhClearErrorM();
+    EXPECT_EQ(Unpack(1012, sent, "Sender", ""), 1012);
+    EXPECT_EQ(ErhErrnoLevel(), kept) << sent;
+  }
+  ErhClearErrorM();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/process/identity.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -78,12 +79,26 @@ TEST_F(TraceFile, IsNamedAfterItsIdsButStaysInItsDirectory) {
               HasSubstr("Process TEST for session 2024/01/02-3 started in debugging mode."));
 }
 
-TEST_F(TraceFile, IsNeverOpenedThroughALink) {
-  test::WriteFile(runtime / "victim", "precious");
-  fs::create_symlink(runtime / "victim", runtime / NameWith(pid + "_"));
-  Start("1,C");
-  EXPECT_EQ(test::ReadFile(runtime / "victim"), "precious");
-  EXPECT_THAT(runtime.DebugLog(), HasSubstr("is not regular file"));
+TEST_F(TraceFile, IsNeverOpenedThroughALinkNorUnderASecondName) {
+  const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
+  const struct {
+    void (*link)(const fs::path&, const fs::path&);
+    const char* logged;
+  } cases[] = {
+      {[](const fs::path& to, const fs::path& name) { fs::create_symlink(to, name); },
+       "is not regular file"},
+      {[](const fs::path& to, const fs::path& name) { fs::create_hard_link(to, name); },
+       "Debug file cannot be opened, errcode=1 "},
+  };
+  for (const auto& [link, logged] : cases) {
+    test::WriteFile(runtime / "victim", "precious");
+    link(runtime / "victim", runtime / NameWith(pid + "_"));
+    Start("1,C");
+    EXPECT_EQ(test::ReadFile(runtime / "victim"), "precious");
+    EXPECT_THAT(runtime.DebugLog(), HasSubstr(logged));
+    DbgEndTrace();
+    fs::remove(runtime / NameWith(pid + "_"));
+  }
 }
 
 TEST_F(TraceFile, IsWrittenOnlyBySelectedProcesses) {

@@ -86,6 +86,15 @@ TEST(Trace, UnexpectedEventsReachTheLogWithTracingOff) {
                                         HasSubstr("\n100%s odd\n"), Not(HasSubstr("unheard"))));
 }
 
+TEST(Trace, AForeignTextIsWrittenAsItIs) {
+  const test::Runtime runtime("1-9");
+  const char* const foreign = "key %s of %d bytes %n%p";
+  DbgPlainText(5, foreign);
+  DbgPlainText(dbg::kUnexpected, foreign);
+  EXPECT_THAT(runtime.Trace(), HasSubstr("] key %s of %d bytes %n%p\n"));
+  EXPECT_THAT(runtime.DebugLog(), HasSubstr("\nkey %s of %d bytes %n%p\n"));
+}
+
 TEST(Trace, DumpsMemoryAndMessages) {
   const test::Runtime runtime("0-10");
   DbgDumpMem(dbg::kDetail, "abcdefgh\x01\xff", 10);

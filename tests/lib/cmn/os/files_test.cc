@@ -208,6 +208,19 @@ TEST_F(Files, AFileIsNotCopiedOntoItself) {
   EXPECT_EQ(ReadFile("source"), "precious");
 }
 
+TEST_F(Files, NeitherASaveNorACopyWritesThroughALinkAtItsTarget) {
+  WriteFile("./victim", "precious");
+  WriteFile("./source", "new");
+  fs::create_symlink("victim", "link");
+  EXPECT_EQ(CmnPutFile("link", "new"), -1);
+  EXPECT_EQ(ErhSysErrno(), ELOOP);
+  ErhClearErrorM();
+  EXPECT_EQ(ZR4_CopyFile("source", "link", kCopyReplace), -1);
+  EXPECT_EQ(ErhSysErrno(), ELOOP);
+  EXPECT_EQ(ReadFile("victim"), "precious");
+  EXPECT_TRUE(fs::is_symlink("link"));
+}
+
 TEST_F(Files, AFailingCloseFailsTheSaveAndTheCopy) {
   writers_fail_to_close = true;
   EXPECT_EQ(CmnPutFile("f", "text"), -1);

@@ -112,6 +112,25 @@ TEST_F(Scripts, MoreThanAPipeHoldsPassesInBothDirections) {
             Outcome(script::kEnded, 6));
 }
 
+TEST_F(Scripts, InputGoesInWhileOutputComesOut) {
+  // More than a pipe may hold in each direction, as anybody but root sees it.
+  const std::string input(3'000'000, 's');
+  const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
+  const Call quietly = {input.c_str(), 5, script::kUntracedInput | script::kUntracedOutput};
+  const Outcome outcome = Shell("head -c 200000 /dev/zero | tr '\\0' z; wc -c", quietly);
+  ASSERT_TRUE(!was_root || seteuid(0) == 0);
+  EXPECT_EQ(outcome, Outcome(script::kEnded, 0));
+  const std::string shown =
+      std::accumulate(output.console.begin(), output.console.end(), std::string());
+  EXPECT_TRUE(shown == std::string(200'000, 'z') + "3000000\n") << shown.size();
+}
+
+TEST_F(Scripts, AScriptGetsTheDefaultActionForABrokenPipe) {
+  const ScopedSignal ignored_by_the_host(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(Shell("kill -PIPE $$; echo survived"), Outcome(script::kFailed, 100 + SIGPIPE));
+  EXPECT_THAT(output.console, testing::IsEmpty());
+}
+
 TEST_F(Scripts, UnreadInputIsAFailureAndNoFatalSignal) {
   // More than anybody but root may make a pipe hold.
   const std::string input(3'000'000, 's');

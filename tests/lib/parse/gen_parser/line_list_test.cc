@@ -17,7 +17,8 @@ constexpr const char* kFormat =
     "-key virt[ual\n"
     "-key os -flags 0x80000000\n"
     "-key email -flags 0X40000000\n"
-    "-key secret -flags 0x20000000\n";
+    "-key secret -flags 0x20000000\n"
+    "-key [ts\n";
 
 Owned<ParserList> Parse(const std::string& text) { return PLParse(kFormat, text); }
 
@@ -32,8 +33,12 @@ TEST(LineList, IsReadAndWrittenInTheOrderOfItsTable) {
       {"dropped -host h -other x -", "-host \"h -other x -\""},
       {"-virt 2 -host h -virt 1 -vir", "-host h -virt 2 -virt \"1 -vir\""},
       {"-host \"a  b\" \"\" c -os linux -email a b", "-host \"a  b  c\" -os \"linux\" -email a b"},
-      {"-host \"-os\" -os", "-host \"-os\" -os \"\""},
+      {"-host \"-os\" -os", "-host \"-os\" -os "},
+      {"-host \"\"", "-host \"\""},
       {"-host 5\" disk", "-host 5\" disk"},
+      {"-host 5\" \"-os  x\t\"", "-host 5\" \"-os\" \"\" \"x\t\""},
+      {"-email \"a -host\" -email \"\"", "-email \"a -host\" -email \"\""},
+      {"-[ts x", "-[ts x"},
       {"\r\n-host a\rno keyword\n\n-host \"b c", "-host a\n-host \"b c\""},
       {"\xFE\xFF-host a", "\xFE\xFF-host a"},
       {"\xFF\xFE-\0o\0s\0 \0\xE9\0"s, "\xFE\xFF-os \"\xC3\xA9\""},
