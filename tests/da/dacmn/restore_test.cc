@@ -1,3 +1,5 @@
+#include "da/dacmn/notice_batch.h"
+#include "da/dacmn/rda_context.h"
 #include "da/dacmn/restore_buffers.h"
 #include "da/dacmn/stream_rig.h"
 #include "suite/medium.h"
@@ -138,6 +140,16 @@ TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
   EXPECT_TRUE(record && record->sequence == 0);
   RbmExit(false);
   EXPECT_THAT(Told(), IsEmpty());
+}
+
+// A reader may batch its acknowledgements before any block has come, say while a stream is still
+// without its geometry.
+TEST_F(Restore, ABatchOnAStreamWithoutGeometryHoldsNothing) {
+  RdaContext& rda = *RdaPtd.Get();
+  rda.path.Begin(Direction::kRestore, {});
+  { const NoticeBatch batch = RbmBatchNotices(); }
+  EXPECT_EQ(NoticesPerWrite(rda.path.layout()), 1);
+  rda.path.End();
 }
 
 }  // namespace
