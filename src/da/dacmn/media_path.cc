@@ -53,6 +53,7 @@ void MediaPath::Begin(Direction direction, const DaPathParams& params) {
   DacmnContext& da = Dacmn();
   // A handle still noted here went with an earlier transport, and its number may be another's now.
   da.maIpcHandle = kIpcNoHandle;
+  da.relayPid = 0;
   da.smEnabled = params.smEnabled;
   da.smHandle = params.smEnabled ? params.smHandle : kIpcNoHandle;
   da.smReportBuffer = params.smReportBuffer;
@@ -123,7 +124,10 @@ bool MediaPath::Attach() {
   }
 
   using Holder = BufferLedger::Holder;
-  attached_ = IpcAttachShmem(MaIpcHandle(), layout_.key, layout_.base, layout_.size) == 0;
+  attached_ =
+      (Dacmn().netIO ? IpcAttachShmemOf(MaIpcHandle(), layout_.key, layout_.base, layout_.size,
+                                        Dacmn().relayPid)
+                     : IpcAttachShmem(MaIpcHandle(), layout_.key, layout_.base, layout_.size)) == 0;
   if (!attached_ ||
       !buffers_.Open(layout_.bufNum, restore ? Holder::kMediaAgent : Holder::kDiskAgent)) {
     Fail(ErhLevel::kCritical, msg::kNoSharedMemory, ErhErrnoToText());
