@@ -75,9 +75,9 @@ bool MediaPath::Connect(const RelayRuntime& relay) {
 
 bool MediaPath::ConnectDirectly() {
   const bool restore = direction_ == Direction::kRestore;
-  switch (GreetMediaAgent(Dacmn().maIpcHandle, layout_)) {
+  switch (GreetMediaAgent(Dacmn().maIpcHandle, layout_, routine_)) {
     case Greeting::kNegotiated:
-      if (restore) ErhFullReportM(__func__, ErhLevel::kNormal, kNegotiated);
+      if (restore) ErhFullReportM(routine_, ErhLevel::kNormal, kNegotiated);
       return true;
     case Greeting::kPlain:
       return true;
@@ -86,7 +86,7 @@ bool MediaPath::ConnectDirectly() {
       return false;
     case Greeting::kNotAgreed:
       if (restore) {
-        ErhFullReportM(__func__, ErhLevel::kCritical, kNotNegotiated);
+        ErhFullReportM(routine_, ErhLevel::kCritical, kNotNegotiated);
       } else {
         Fail(ErhLevel::kCritical, msg::kProtocolNotAgreed);
       }
