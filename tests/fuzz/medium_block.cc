@@ -7,6 +7,9 @@
 #include "integ/bar2/query/item.h"
 #include "integ/bar2/restore/read_data.h"
 #include "integ/bar2/restore/restore_item.h"
+#include "lib/cmn/text/message_codes.h"
+#include "lib/cmn/text/str_msg_parse.h"
+#include "lib/ipc/handles.h"
 #include "lib/zr4df/admission.h"
 #include "lib/zr4df/byte_order.h"
 
@@ -66,11 +69,26 @@ void CheckRecordsApart(std::span<const std::byte> stored) {
   }
 }
 
+/// Gives the path the geometry that a relay announces. The relay is gone then: the first message
+/// to it fails, and with it the stream. Nothing waits for it either, as the transport is down.
+void TakeRelayGeometry(MediaPath& path) {
+  constexpr DaShmLayout kAnnounced = {.size = 8 << 16, .bufNum = 8, .bufSize = 1 << 16};
+  IpcInit();
+  const int pipe = Dacmn().maIpcHandle = IpcFindEmptyIpcHandle();
+  StrMsg& listen = *IpcGetReceiveStrMsg(pipe);
+  Require(MakeRelayListen(listen, kAnnounced) == 0 && StrParseStartL(listen) == MSG_LISTEN &&
+              path.AdoptRelayLayout(),
+          "the harness's stream takes its geometry");
+  IpcExit();
+  Dacmn().maIpcHandle = kIpcNoHandle;
+}
+
 /// Makes the block the current one of a stream that breaks off behind it.
 bool OpenStream(std::span<std::byte> block) {
   RdaContext& rda = *RdaPtd.Get();
   rda = {.blockSeqNo = 1};
   rda.path.Begin(Direction::kRestore, {});
+  TakeRelayGeometry(rda.path);
   if (RbmCheckDAblk(rda, block) != Soundness::kUsable) return false;
   rda.unread = block.first(BlockHeaderOf(block).bytesUsed).subspan(sizeof(DaBlockHeader));
   return true;

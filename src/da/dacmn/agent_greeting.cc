@@ -88,20 +88,23 @@ int DaProtocolCheck(int handle, const char* start) {
                        proposed ? Negotiate(handle, *answer, *received) : kProtocolNotNegotiated);
 }
 
-Greeting GreetMediaAgent(int& handle, DaShmLayout& layout) {
+Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine) {
+  const auto critical = [routine](Where place = {}) {
+    return LevelAt(ErhLevel::kCritical, {place.file, place.line, routine});
+  };
   const DacmnContext& da = Dacmn();
   handle = IpcConnectToProcess(da.maHost.c_str(), da.maPort);
   if (handle < 0) {
-    ErhTell(ErhLevel::kCritical, msg::kAgentUnreachable, da.maHost, da.maPort, ErhErrnoToText());
+    ErhTell(critical(), msg::kAgentUnreachable, da.maHost, da.maPort, ErhErrnoToText());
     return Greeting::kUnreachable;
   }
   if (IpcSetAsyncDynBuf(handle) < 0) {
-    ErhTell(ErhLevel::kCritical, msg::kAgentLineFailed, ErhErrnoToText());
+    ErhTell(critical(), msg::kAgentLineFailed, ErhErrnoToText());
     return Greeting::kBroken;
   }
   if (IpcReceiveData(handle, kIpcOwnMessage) <= 0) {
     ErhFail(err::kIpcPeerGone);  // A close marks nothing by itself.
-    ErhTell(ErhLevel::kCritical, msg::kAgentSilent, ErhErrnoToText());
+    ErhTell(critical(), msg::kAgentSilent, ErhErrnoToText());
     return Greeting::kUnreachable;
   }
 
@@ -111,7 +114,7 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout) {
   if (StrParseStartL(first) == MSG_ABORT) return Greeting::kAborted;
   if (!ReadAgentLayout(first, layout)) {
     ErhFail(err::kIpcUnexpected);
-    ErhTell(ErhLevel::kCritical, msg::kAgentGarbled, ErhErrnoToText());
+    ErhTell(critical(), msg::kAgentGarbled, ErhErrnoToText());
     return Greeting::kBroken;
   }
   return protocol == kProtocolAgreed ? Greeting::kNegotiated : Greeting::kPlain;

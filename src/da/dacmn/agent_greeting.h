@@ -27,7 +27,8 @@ enum class Greeting {
 };
 
 /// Connects to the media agent of the DacmnContext, negotiates, and reads its geometry, which the
-/// caller has yet to check. `handle` is the caller's to close, whatever the result.
-Greeting GreetMediaAgent(int& handle, DaShmLayout& layout);
+/// caller has yet to check. `handle` is the caller's to close, whatever the result. Reports go in
+/// the name of `routine`.
+Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine);
 
 }  // namespace zr4

@@ -127,6 +127,7 @@ bool BmInit(const DaPathParams& params) {
   BdaContext& bda = *BdaPtd.Get();
   bda = {.abortSwitch = bda.abortSwitch};
   bda.path.Begin(Direction::kBackup, params);
+  const InRoutineScope routine(bda.path, __func__);
   if (OpenStream(bda, params)) return true;
   bda.path.End();
   return false;

@@ -111,6 +111,7 @@ WaitOutcome ServeEvent(BdaContext& bda, DaState state, IgnoredHandles& ignored) 
 
 DaState BmEventLoop(DaState state) {
   BdaContext& bda = *BdaPtd.Get();
+  const InRoutineScope routine(bda.path, __func__);
   IgnoredHandles ignored;
   while (bda.path.alive()) {
     if (const WaitOutcome outcome = ServeEvent(bda, state, ignored)) return *outcome;

@@ -2,6 +2,8 @@
 // and a relay inherits it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <span>
 
 #include "lib/cmn/base/fixed_text.h"
@@ -25,6 +27,7 @@ struct DacmnContext {
   int maPort = 0;
   PathText outFile;
   bool netIO = false;  ///< A relay stands between us and the media agent.
+  pid_t relayPid = 0;  ///< That relay, whose segment is the only one that the stream may take.
   struct {
     bool reconn = false;  ///< The backup relay may reconnect to the media agent.
   } net;

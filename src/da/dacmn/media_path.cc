@@ -54,6 +54,7 @@ void MediaPath::Begin(Direction direction, const DaPathParams& params) {
   DacmnContext& da = Dacmn();
   // A handle still noted here went with an earlier transport, and its number may be another's now.
   da.maIpcHandle = kIpcNoHandle;
+  da.relayPid = 0;
   da.smEnabled = params.smEnabled;
   da.smHandle = params.smEnabled ? params.smHandle : kIpcNoHandle;
   da.smReportBuffer = params.smReportBuffer;
@@ -75,9 +76,9 @@ bool MediaPath::Connect(const RelayRuntime& relay) {
 
 bool MediaPath::ConnectDirectly() {
   const bool restore = direction_ == Direction::kRestore;
-  switch (GreetMediaAgent(Dacmn().maIpcHandle, layout_)) {
+  switch (GreetMediaAgent(Dacmn().maIpcHandle, layout_, routine_)) {
     case Greeting::kNegotiated:
-      if (restore) ErhFullReportM(__func__, ErhLevel::kNormal, kNegotiated);
+      if (restore) ErhFullReportM(routine_, ErhLevel::kNormal, kNegotiated);
       return true;
     case Greeting::kPlain:
       return true;
@@ -86,7 +87,7 @@ bool MediaPath::ConnectDirectly() {
       return false;
     case Greeting::kNotAgreed:
       if (restore) {
-        ErhFullReportM(__func__, ErhLevel::kCritical, kNotNegotiated);
+        ErhFullReportM(routine_, ErhLevel::kCritical, kNotNegotiated);
       } else {
         Fail(ErhLevel::kCritical, msg::kProtocolNotAgreed);
       }
@@ -124,7 +125,10 @@ bool MediaPath::Attach() {
   }
 
   using Holder = BufferLedger::Holder;
-  attached_ = IpcAttachShmem(MaIpcHandle(), layout_.key, layout_.base, layout_.size) == 0;
+  attached_ =
+      (Dacmn().netIO ? IpcAttachShmemOf(MaIpcHandle(), layout_.key, layout_.base, layout_.size,
+                                        Dacmn().relayPid)
+                     : IpcAttachShmem(MaIpcHandle(), layout_.key, layout_.base, layout_.size)) == 0;
   if (!attached_ ||
       !buffers_.Open(layout_.bufNum, restore ? Holder::kMediaAgent : Holder::kDiskAgent)) {
     Fail(ErhLevel::kCritical, msg::kNoSharedMemory, ErhErrnoToText());

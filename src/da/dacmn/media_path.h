@@ -80,12 +80,22 @@ class MediaPath {
   /// Fails the stream, if it is not dead already, for a wait that the last event ended too early.
   void FailOutOfTurn();
 
-  /// Ends the stream's life. Only its first failure is reported.
+  /// Ends the stream's life. Only its first failure is reported, in the name of the routine.
   template <typename... Args>
   DaState Fail(LevelAt level, MessageId message, const Args&... args) {
-    if (Abandon()) ErhTell(level, message, args...);
+    if (Abandon()) ErhTell(InRoutine(level), message, args...);
     return STATE_ABORT;
   }
+
+  /// The public call under way, as the user knows it, which the path's reports name rather than
+  /// the step that they come from. Empty outside such a call.
+  const char* routine() const { return routine_; }
+  LevelAt InRoutine(LevelAt level) const {
+    if (*routine_ != '\0') level.where.function = routine_;
+    return level;
+  }
+  /// Gives the routine that was named before.
+  const char* EnterRoutine(const char* name) { return std::exchange(routine_, name); }
   /// The same without a report. Whether the stream was still alive.
   bool Abandon() { return std::exchange(alive_, false); }
 
@@ -115,6 +125,7 @@ class MediaPath {
   bool alive_ = false;
   bool attached_ = false;
   int last_event_handle_ = kIpcNoHandle;
+  const char* routine_ = "";
   int notices_per_write_ = 1;
   int notices_held_ = 0;
   DaShmLayout layout_;
@@ -123,6 +134,19 @@ class MediaPath {
   /// The buffer of the last MSG_DATA received, when it was read in place; its fields are then not
   /// in the receive message.
   std::optional<int> quick_buffer_;
+};
+
+/// Names the path's routine for the length of a public call.
+class [[nodiscard]] InRoutineScope {
+ public:
+  InRoutineScope(MediaPath& path, const char* name)
+      : path_(path), before_(path.EnterRoutine(name)) {}
+  InRoutineScope(const InRoutineScope&) = delete;
+  ~InRoutineScope() { path_.EnterRoutine(before_); }
+
+ private:
+  MediaPath& path_;
+  const char* before_;
 };
 
 }  // namespace zr4

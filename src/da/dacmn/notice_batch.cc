@@ -14,6 +14,8 @@ constexpr int kBytesPerWrite = 256 << 10;
 
 // The buffers go round among two processes, or three with a relay, and none may run dry.
 int NoticesPerWrite(const DaShmLayout& layout) {
+  // Until a stream has its geometry there is nothing to share.
+  if (layout.bufSize < 1) return 1;
   const int share = Dacmn().netIO ? (layout.bufNum + 1) / 3 : layout.bufNum / 2;
   return std::min(share, kBytesPerWrite / layout.bufSize);
 }

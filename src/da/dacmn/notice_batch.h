@@ -6,7 +6,8 @@ namespace zr4 {
 
 class MediaPath;
 
-/// How many notices are worth gathering for one write, under a layout that fits. Below 2: none.
+/// How many notices are worth gathering for one write, under a layout that fits. Below 2: none,
+/// which is also the answer for a stream that has no layout yet.
 int NoticesPerWrite(const DaShmLayout& layout);
 
 /// Spans one call that moves many blocks. A write costs more than the copy of a small block, so

@@ -31,27 +31,6 @@ seconds TimeFromEnvironment(const char* name, seconds fallback) {
   return value != 0 ? seconds(value) : fallback;
 }
 
-/// Occupies the free handles below one that is about to be closed. The next connection then gets
-/// that number again, and every copy of it, the encryption library's too, stays right.
-class LowerHandlesHeld {
- public:
-  explicit LowerHandlesHeld(int handle) {
-    int lowest_free = IpcFindEmptyIpcHandle();
-    while (lowest_free >= 0 && lowest_free < handle) {
-      held_.push_back(lowest_free);
-      lowest_free = IpcFindEmptyIpcHandle();
-    }
-    if (lowest_free >= 0) IpcReleaseIpcHandle(lowest_free);
-  }
-  LowerHandlesHeld(const LowerHandlesHeld&) = delete;
-  ~LowerHandlesHeld() {
-    for (const int handle : held_) IpcReleaseIpcHandle(handle);
-  }
-
- private:
-  Vector<int> held_;
-};
-
 bool Refuse(const char* reason) {
   DbgTrace(dbg::kReconnection, "Reconnect error!\n%s", reason);
   return false;
@@ -96,12 +75,16 @@ std::optional<int> Recover(int handle, int failure, const char* transfer) {
 
 }  // namespace
 
-int ConnectAgain(const char* host, int port, seconds default_retry_time) {
+int ConnectAgain(const char* host, int port, seconds default_retry_time, int into) {
   const seconds retry_time = TimeFromEnvironment("ZR4RECONNECT_RETRY", default_retry_time);
   const auto start = ClockSteadyTime();
   for (seconds elapsed{0}; elapsed < retry_time;) {
-    const int handle = IpcConnectToProcess(host, port);
-    if (handle >= 0) return handle;
+    if (into == kIpcNoHandle) {
+      const int handle = IpcConnectToProcess(host, port);
+      if (handle >= 0) return handle;
+    } else if (IpcReconnectHandle(into, host, port) == 0) {
+      return into;
+    }
     ErhClearErrorM();
     elapsed = duration_cast<seconds>(ClockSteadyTime() - start);
     ClockPause(kPauseBetweenAttempts);
@@ -119,20 +102,19 @@ int Reconnect(int handle) {
   }
   const seconds answer_time = TimeFromEnvironment("ZR4RECONNECT_ACK", kDefaultAnswerTime);
 
+  // The new connection goes into the old one's entry, so every copy of the handle stays right,
+  // the encryption library's too.
   DbgTrace(dbg::kReconnection, "Reconnect: Closing old conection.\n");
-  const LowerHandlesHeld held(handle);
   ErhClearErrorM();
-  IpcCloseConnection(handle);
   DbgTrace(dbg::kReconnection, "Reconnect: establishing new connection\n");
-  da.conIpcHandle = ConnectAgain(da.reconnectHost.c_str(), da.reconnectPort, kDefaultRetryTime);
-  if (da.conIpcHandle == kIpcNoHandle) {
+  if (ConnectAgain(da.reconnectHost.c_str(), da.reconnectPort, kDefaultRetryTime, handle) ==
+      kIpcNoHandle) {
     DbgTrace(dbg::kReconnection, "Reconnect: Connect to process failed!\n");
-  } else if (Reintroduce(da.conIpcHandle, da.reconnectID, answer_time)) {
+  } else if (Reintroduce(handle, da.reconnectID, answer_time)) {
     ErhClearErrorM();
     return 1;
-  } else {
-    IpcCloseConnection(std::exchange(da.conIpcHandle, kIpcNoHandle));
   }
+  IpcCloseConnection(std::exchange(da.conIpcHandle, kIpcNoHandle));
 
   // Otherwise each report of this very failure would spend the whole retry time again.
   da.reconnectPort = 0;

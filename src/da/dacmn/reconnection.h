@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "lib/ipc/handles.h"
 #include "lib/ipc/packets.h"
 
 namespace zr4 {
@@ -15,8 +16,11 @@ inline constexpr int kRcReconnected = -2;  ///< Nothing was received; go on wait
 inline constexpr int kRcReconnectFailed = -3;
 
 /// Tries to connect every 10 seconds, for ZR4RECONNECT_RETRY seconds or else the default. The new
-/// handle, or kIpcNoHandle. The backup relay uses it for the media agent, too.
-int ConnectAgain(const char* host, int port, std::chrono::seconds default_retry_time);
+/// handle, or kIpcNoHandle. The backup relay uses it for the media agent, too. With a handle `into`
+/// the connection takes that handle's entry, whose old descriptor is closed at the first try; the
+/// handle then stays in use even when no try succeeds.
+int ConnectAgain(const char* host, int port, std::chrono::seconds default_retry_time,
+                 int into = kIpcNoHandle);
 
 /// Replaces the connection, which must be DaConIpcHandle. 1 or -1.
 int Reconnect(int handle);

@@ -162,6 +162,7 @@ bool RbmInit(const DaPathParams& params) {
   RdaContext& rda = *RdaPtd.Get();
   rda = {};
   rda.path.Begin(Direction::kRestore, params);
+  const InRoutineScope routine(rda.path, __func__);
   if (OpenStream(rda, params)) return true;
   rda.path.End();
   return false;
@@ -226,6 +227,7 @@ bool RbmReset() {
 
 DaState RbmEventLoop(DaState state) {
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
   while (rda.path.alive()) {
     if (const WaitOutcome outcome = ServeEvent(rda, state)) return *outcome;
   }

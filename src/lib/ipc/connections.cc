@@ -6,6 +6,7 @@
 
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/text/c_text.h"
+#include "lib/cmn/text/str_msg.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/event_wait.h"
 #include "lib/ipc/instance.h"
@@ -90,6 +91,29 @@ int ConnectOutcome(int socket, Where caller = {}) {
   return -1;
 }
 
+/// Resolves and connects, into a handle of no connection. 0, or -1 with the entry's socket closed.
+int ConnectInto(int handle, const char* host, int port, Where caller = {}) {
+  ErhSetErrorInfo(host);
+  const hostent* peer = ResolvePeer(host, caller);
+  if (peer == nullptr) return ErhFailAs(err::kIpcUnknownHost, caller);
+  if (ConnectToAny(handle, host, IpcAddressList(*peer), port, caller) < 0) return -1;
+
+  DbgTrace(dbg::kIpcDetail, "[%s] CONNECTED", caller.function);
+  IpcSocketPrepare(IpcGetReadSocket(handle));
+  IpcHandleIsLocal(handle);
+  return 0;
+}
+
+/// Leaves the entry as a new handle has it, but for a socket: one of no descriptor, so that any
+/// close of the handle still works.
+void RenewEntry(IpcEntry& entry) {
+  Descriptor(std::exchange(entry.readSocket, -1)).Close();
+  IpcReplaceMessages(entry, nullptr, nullptr);
+  entry = IpcEntry{};
+  entry.sendMessage = entry.receiveMessage = &StrMsgGetGlobal();
+  entry.type = IPC_SOCKET;
+}
+
 int FindAttached(const IpcInstance& instance, int read_descriptor, int write_descriptor) {
   for (int handle = 0; handle < instance.highWaterMark; ++handle) {
     const IpcEntry* entry = instance.IpcHandleTable[handle].get();
@@ -123,16 +147,21 @@ int IpcConnectToProcess(const char* host, int port, int tag) {
   const int handle = IpcFindEmptyIpcHandle();
   if (handle < 0) return -1;
   Deferred release([handle] { IpcReleaseIpcHandle(handle); });
-
-  const hostent* peer = ResolvePeer(host);
-  if (peer == nullptr) return ErhFailAs(err::kIpcUnknownHost);
-  if (ConnectToAny(handle, host, IpcAddressList(*peer), port) < 0) return -1;
+  if (ConnectInto(handle, host, port) < 0) return -1;
   release.Dismiss();
-
-  DbgTrace(dbg::kIpcDetail, "[%s] CONNECTED", __func__);
-  IpcSocketPrepare(IpcGetReadSocket(handle));
-  IpcHandleIsLocal(handle);
   return handle;
+}
+
+int IpcReconnectHandle(int handle, const char* host, int port) {
+  host = OrEmpty(host);
+  DbgTrace(dbg::kIpcCalls, "%s(%d, %s, %d)", __func__, handle, host, port);
+  IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr) return -1;
+  if (entry->type != IPC_SOCKET) return ErhFail(err::kIpcNotSocket, 0);
+  RenewEntry(*entry);
+  if (ConnectInto(handle, host, port) == 0) return 0;
+  entry->readSocket = entry->writeSocket = -1;
+  return -1;
 }
 
 int IpcWaitForConnect(int handle, std::chrono::seconds timeout) {

@@ -14,6 +14,11 @@ int IpcNewSocket(Where caller = {});
 /// machine. Gives the handle. The tag is only traced.
 int IpcConnectToProcess(const char* host, int port, int tag = 0);
 
+/// Connects a socket handle anew, as IpcConnectToProcess would, and keeps its number: the old
+/// descriptor is closed, and nothing of the old connection stays, not even its own messages. 0, or
+/// -1 with the handle still in use, connected to nothing, for another try or a close.
+int IpcReconnectHandle(int handle, const char* host, int port);
+
 inline constexpr int kIpcConnectTimedOut = -2;
 /// Awaits the end of an interrupted connect: 0, -1 with errno, or kIpcConnectTimedOut.
 int IpcWaitForConnect(int handle, std::chrono::seconds timeout);

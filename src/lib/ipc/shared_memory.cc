@@ -1,6 +1,7 @@
 #include "lib/ipc/shared_memory.h"
 
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
@@ -42,6 +43,19 @@ int AwaitSegment(key_t key, std::size_t size) {
     if (id >= 0 || errno != ENOENT || retries == 0) return id;
     ClockPause(kLookupPause);
   }
+}
+
+/// Whether the segment is the one that the provider holds, and no other that has come to lie under
+/// its key: say after the provider has ended and its segment has gone with it.
+bool HeldBy(int id, pid_t provider) {
+  shmid_ds status = {};
+  if (shmctl(id, IPC_STAT, &status) != 0) return false;
+  if (status.shm_cpid == provider && status.shm_perm.cuid == geteuid()) return true;
+  if (status.shm_lpid == provider) return true;
+  DbgTrace(dbg::kUnexpected, "Segment %d was created by %d and last attached by %d, not by %d", id,
+           status.shm_cpid, status.shm_lpid, provider);
+  errno = EPERM;
+  return false;
 }
 
 int Attach(IpcEntry& entry, IpcShmem segment, char*& address, Where caller = {}) {
@@ -105,6 +119,21 @@ int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size) {
              key, size, errno);
     return ErhFail(err::kIpcShmemAttach, errno);
   }
+  return Attach(*entry, {.size = size, .id = id, .key = key}, address);
+}
+
+int IpcAttachShmemOf(int handle, key_t key, char*& address, std::size_t size, pid_t provider) {
+  IpcEntry* entry = IpcGetEntry(handle);
+  if (entry == nullptr) return -1;
+
+  const int id = key == IPC_PRIVATE ? -1 : shmget(key, size, IPC_SHMEM_PERM);
+  if (id < 0) {
+    if (key == IPC_PRIVATE) errno = EINVAL;
+    DbgTrace(dbg::kIpcFailure, "[%s] shmget(%d, %zu, IPC_SHMEM_PERM) failed (err=%d)", __func__,
+             key, size, errno);
+    return ErhFail(err::kIpcShmemAttach, errno);
+  }
+  if (!HeldBy(id, provider)) return ErhFail(err::kIpcShmemAttach, errno);
   return Attach(*entry, {.size = size, .id = id, .key = key}, address);
 }
 

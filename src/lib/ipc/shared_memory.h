@@ -15,6 +15,11 @@ int IpcAllocShmem(int handle, char*& address, std::size_t size);
 /// Attaches a peer's segment of at least `size` bytes, and waits up to 100 seconds for it to exist.
 int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size);
 
+/// Attaches a segment that the process `provider` has just named: it must be one that the provider
+/// created under our user, or the one that the provider was the last to attach. There is no wait,
+/// since the provider names a segment that it holds.
+int IpcAttachShmemOf(int handle, key_t key, char*& address, std::size_t size, pid_t provider);
+
 int IpcDetachShmem(int handle);
 /// Detaches and removes a segment that this handle created.
 int IpcFreeShmem(int handle);

@@ -40,9 +40,16 @@ TEST_F(Reconnection, KeepsTheHandleAndRepeatsTheTransfer) {
 
   AllowReconnection();
   EXPECT_EQ(Reconnect(lower), -1);
-  Script& second = NextReconnection().Send({MSG_RECONNECTED}).Send({MSG_WAIT});
+  // The library is blocked meanwhile, so its table may be looked at from here.
+  bool lower_taken = true;
+  const auto look_at_lower = [&](standin::Connection&) {
+    lower_taken = static_cast<bool>(IpcMyInstance()->IpcHandleTable[lower]);
+    return testing::AssertionSuccess();
+  };
+  Script& second = NextReconnection().Then(look_at_lower).Send({MSG_RECONNECTED}).Send({MSG_WAIT});
   EXPECT_GT(RcIpcReceiveMsg(handle, message), 0);
   EXPECT_EQ(StrParseStartL(message), MSG_WAIT);
+  EXPECT_FALSE(lower_taken) << "a reconnection keeps its handle without taking any other";
 
   second.Reset().Await();
   NextReconnection().Send({MSG_RECONNECTED}).Expect({MSG_BDASTATUS, {"5"}});

@@ -1,6 +1,10 @@
+#include "da/dacmn/backup_buffers.h"
+#include "da/dacmn/notice_batch.h"
+#include "da/dacmn/rda_context.h"
 #include "da/dacmn/restore_buffers.h"
 #include "da/dacmn/stream_rig.h"
 #include "suite/medium.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -163,6 +167,41 @@ TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
   EXPECT_TRUE(record && record->sequence == 0);
   RbmExit(false);
   EXPECT_THAT(Told(), IsEmpty());
+}
+
+// A reader may batch its acknowledgements before any block has come, say while a stream is still
+// without its geometry.
+TEST_F(Restore, ABatchOnAStreamWithoutGeometryHoldsNothing) {
+  RdaContext& rda = *RdaPtd.Get();
+  rda.path.Begin(Direction::kRestore, {});
+  { const NoticeBatch batch = RbmBatchNotices(); }
+  EXPECT_EQ(NoticesPerWrite(rda.path.layout()), 1);
+  rda.path.End();
+}
+
+// An operator searches the logs for the call, not for the step of it that failed.
+TEST_F(Restore, ReportsGoInTheNameOfTheCallThatTheUserKnows) {
+  const ScopedEnv direct_backup("ZR4BDANET", "0");
+  const ScopedEnv direct_restore("ZR4RDANET", "0");
+  ScriptedPeer gone;
+  gone.StopListening();
+  const DaPathParams params = {.daID = kDaId, .maHost = gone.address(), .maPort = gone.port()};
+  const struct {
+    bool (*init)(const DaPathParams&);
+    const char* name;
+  } inits[] = {{BmInit, "BmInit"}, {RbmInit, "RbmInit"}};
+  for (const auto& [init, name] : inits) {
+    EXPECT_FALSE(init(params));
+    EXPECT_EQ(Told().size(), 1U);
+    EXPECT_STREQ(ErhStatus().reported.function.c_str(), name);
+  }
+
+  // The wait for the first block is the loop's.
+  Rig rig;
+  rig.agent.Send(rig.Geometry(kBufferSize, 2)).Expect(kOpen).Drop();
+  EXPECT_FALSE(RbmInit(rig.params));
+  EXPECT_EQ(Told().size(), 1U);
+  EXPECT_STREQ(ErhStatus().reported.function.c_str(), "RbmEventLoop");
 }
 
 }  // namespace

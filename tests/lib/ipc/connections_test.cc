@@ -7,6 +7,8 @@
 
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/hosting.h"
+#include "lib/cmn/text/str_msg.h"
+#include "lib/ipc/instance.h"
 #include "lib/ipc/listener.h"
 #include "lib/ipc/packets.h"
 #include "lib/ipc/pipes.h"
@@ -165,6 +167,43 @@ TEST_F(Connections, ASocketThatWasJustClosedIsNotClosedAgainUnderItsOldNumber) {
   const Descriptor hosts_file(dup2(STDERR_FILENO, line.near));
   IpcCloseConnection(line.handle);
   EXPECT_EQ(fcntl(hosts_file.get(), F_GETFD), 0);
+}
+
+TEST_F(Connections, AReconnectionKeepsTheNumberAndNothingElseOfTheOldConnection) {
+  const int lower = IpcFindEmptyIpcHandle();
+  Line line;
+  IpcReleaseIpcHandle(lower);
+  IpcSetAsyncDynBuf(line.handle);
+  line.Write(Packet("old") + Packet("stale"));
+  std::string room(5, '\0');
+  ASSERT_EQ(IpcReceiveData(line.handle, room), 3);
+
+  const TcpListener listener;
+  ASSERT_EQ(IpcReconnectHandle(line.handle, "127.0.0.1", listener.port), 0);
+  EXPECT_EQ(line.Read(1), "") << "the old descriptor is closed";
+  EXPECT_FALSE(IpcMyInstance()->IpcHandleTable[lower]);
+  EXPECT_EQ(IpcGetStrMsg(line.handle), &StrMsgGetGlobal());
+  const Descriptor peer(accept(listener.socket.get(), nullptr, nullptr));
+  const std::string fresh = Packet("fresh");
+  ASSERT_EQ(write(peer.get(), fresh.data(), fresh.size()), fresh.size());
+  EXPECT_EQ(IpcReceiveData(line.handle, room), 5);
+  EXPECT_EQ(room, "fresh");
+
+  // A failed try leaves the handle for another, or for a close.
+  const int deaf_port = TcpListener().port;
+  EXPECT_EQ(IpcReconnectHandle(line.handle, "127.0.0.1", deaf_port), -1);
+  EXPECT_EQ(TakeError(), err::kIpcConnect);
+  EXPECT_EQ(IpcReconnectHandle(line.handle, "127.0.0.1", listener.port), 0);
+  EXPECT_EQ(IpcReconnectHandle(line.handle, "127.0.0.1", deaf_port), -1);
+  EXPECT_EQ(TakeError(), err::kIpcConnect);
+  EXPECT_EQ(IpcCloseConnection(line.handle), 0);
+  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(IpcMyInstance()->handlesInUse, 0);
+
+  const int pipes = IpcOpenPipes();
+  EXPECT_EQ(IpcReconnectHandle(pipes, "127.0.0.1", listener.port), -1);
+  EXPECT_EQ(TakeError(), err::kIpcNotSocket);
+  IpcClosePipes(pipes);
 }
 
 TEST_F(Connections, OperationsOfTheOtherKindOfHandleAreRefused) {

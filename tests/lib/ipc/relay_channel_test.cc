@@ -13,6 +13,7 @@
 #include "lib/ipc/throttle.h"
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace {
 bool attaching_fails = false;
@@ -142,7 +143,7 @@ TEST_F(SharedMemory, IsDetachedByEitherKindOfClose) {
 }
 
 TEST_F(SharedMemory, IsRemovedWhenItsCreatorCannotAttachIt) {
-  attaching_fails = true;
+  const Restoring<bool> failing(attaching_fails, true);
   EXPECT_EQ(IpcAllocShmem(IpcFindEmptyIpcHandle(), attached_, kSize), -1);
   EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
   EXPECT_EQ(shmctl(last_attached, IPC_RMID, nullptr), -1);
@@ -172,6 +173,54 @@ TEST_F(SharedMemory, OnlyASegmentThatMayYetComeIsWaitedFor) {
     EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
     EXPECT_EQ(TimePaused(), paused);
   }
+}
+
+/// Runs `step` in a child process, and gives the child's pid once it has ended.
+template <typename Step>
+pid_t InChild(Step step) {
+  const pid_t child = fork();
+  if (child == 0) {
+    step();
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(SharedMemory, ASegmentThatAProcessNamesIsTakenOnlyFromIt) {
+  const key_t foreign_key = 0x7D000000 + getpid();
+  const pid_t creator = InChild([&] { shmget(foreign_key, kSize, IPC_CREAT | IPC_EXCL | 0600); });
+  const int foreign = shmget(foreign_key, 0, 0);
+  ASSERT_GE(foreign, 0);
+  // A child's exit detaches what it inherited, so the attacher must be the last one.
+  const pid_t bystander = InChild([] {});
+  const pid_t attacher = InChild([&] { shmat(id_, nullptr, 0); });
+
+  const struct {
+    key_t key;
+    pid_t provider;
+    bool taken;
+  } cases[] = {
+      // Each attach makes this process the last to attach the segment.
+      {key_, bystander, false},       {key_, attacher, true},
+      {key_, getpid(), true},         {foreign_key, getpid(), false},
+      {foreign_key, creator, true},   {foreign_key + 1, getpid(), false},
+      {IPC_PRIVATE, getpid(), false},
+  };
+  const int user = IpcFindEmptyIpcHandle();
+  const auto paused_before = TimePaused();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    EXPECT_EQ(IpcAttachShmemOf(user, test.key, attached_, kSize, test.provider),
+              test.taken ? 0 : -1);
+    if (test.taken) {
+      EXPECT_EQ(IpcDetachShmem(user), 0);
+    } else {
+      EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
+    }
+  }
+  EXPECT_EQ(TimePaused(), paused_before) << "nothing waits for a segment to appear";
+  shmctl(foreign, IPC_RMID, nullptr);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void EndUnlessSound(Greeting greeting) {
 DaShmLayout AgentLine::Open(int most_buffers) {
   const EndsWithLibrary while_waiting;
   DaShmLayout layout;
-  EndUnlessSound(GreetMediaAgent(MAHandle, layout));
+  EndUnlessSound(GreetMediaAgent(MAHandle, layout, relayRoutine));
   if (layout.bufNum < 1 || layout.bufNum > most_buffers) RelayFailOnMessage();
   // Asked now, because a connection that has been reset no longer knows its peer.
   on_this_host_ = IpcHandleIsLocal(MAHandle) == 1;

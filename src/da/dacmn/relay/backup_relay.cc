@@ -183,7 +183,7 @@ void BackupRelay::OnAgentMessage() {
     case MSG_MSG:
     case MSG_MSGFMT:
     case MSG_CON:
-      NetPassOnReport(message);
+      NetPassOnReport(message, Dacmn().bdaNetAsync);
       return;
     case MSG_ABORT:
       return AbortObject();

@@ -67,8 +67,8 @@ void BecomeRelay(const RelayKind& kind, const RelayRuntime& runtime) noexcept {
   ErhAssertM(kind.creator, false);
 }
 
-/// Returns in the library only: 0, or -1 with errno.
-int ForkRelay(const RelayKind& kind, const RelayRuntime& runtime) {
+/// Returns in the library only: the relay's pid, or -1 with errno.
+pid_t ForkRelay(const RelayKind& kind, const RelayRuntime& runtime) {
   // No signal may reach the child while it still has the host's handlers.
   sigset_t all;
   sigset_t previous;
@@ -78,7 +78,7 @@ int ForkRelay(const RelayKind& kind, const RelayRuntime& runtime) {
 
   const pid_t child = fork();
   if (child == 0) BecomeRelay(kind, runtime);
-  return child < 0 ? -1 : 0;
+  return child;
 }
 
 int ClosePipePair() { return IpcClosePipes(std::exchange(Dacmn().maIpcHandle, kIpcNoHandle)); }
@@ -98,7 +98,8 @@ bool CreateRelay(const RelayKind& kind, const RelayRuntime& runtime) {
 
   // Nobody waits for a relay, and this way it leaves no zombie.
   std::signal(SIGCHLD, SIG_IGN);
-  if (ForkRelay(kind, runtime) < 0) {
+  Dacmn().relayPid = ForkRelay(kind, runtime);
+  if (Dacmn().relayPid < 0) {
     return NotStarted(kind, msg::kRelayForkFailed, ErhSysErrnoToText(errno));
   }
   if (IpcPrepareParentPipesAfterFork(pipe) < 0) {

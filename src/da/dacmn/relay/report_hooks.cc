@@ -55,8 +55,8 @@ int NetConsoleHook(const char* text) { return ForwardText(Dacmn().bdaNetAsync, M
 int RNetReportHook(const char* report) { return ForwardText(Dacmn().rdaNetAsync, MSG_MSG, report); }
 int RNetConsoleHook(const char* text) { return ForwardText(Dacmn().rdaNetAsync, MSG_CON, text); }
 
-int NetPassOnReport(const StrMsg& received) {
-  return Forward(__func__, Dacmn().bdaNetAsync, [&](StrMsg& message) {
+int NetPassOnReport(const StrMsg& received, bool async) {
+  return Forward(__func__, async, [&](StrMsg& message) {
     return StrMsgCopyNew(StrMsgGetRBufL(received), 0, message);
   });
 }

@@ -13,7 +13,8 @@ int NetConsoleHook(const char* text);
 int RNetReportHook(const char* report);
 int RNetConsoleHook(const char* text);
 
-/// Passes on, as it came, a report or a console text that the backup relay has received.
-int NetPassOnReport(const StrMsg& received);
+/// Passes on, as it came, a report or a console text that a relay has received from the media
+/// agent. `async` is the relay's switch, as its hooks read it.
+int NetPassOnReport(const StrMsg& received, bool async);
 
 }  // namespace zr4

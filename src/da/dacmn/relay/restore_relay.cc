@@ -10,6 +10,7 @@
 #include "da/dacmn/relay/relay_exit.h"
 #include "da/dacmn/relay/relay_loop.h"
 #include "da/dacmn/relay/relay_trace.h"
+#include "da/dacmn/relay/report_hooks.h"
 #include "lib/cmn/text/str_msg_parse.h"
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
@@ -181,6 +182,11 @@ void RestoreRelay::OnNotice() {
   StrMsg& message = *IpcGetReceiveStrMsg(agent_.MAHandle);
   const int code = StrParseStartL(message);
   if (code == MSG_ABORT) RelayFail(RelayStatus::kFailed, msg::kAgentAborted);
+  // A mount request, say, may come before any block, and the library issues it as on a direct line.
+  if (code == MSG_MSG || code == MSG_MSGFMT || code == MSG_CON) {
+    NetPassOnReport(message, Dacmn().rdaNetAsync);
+    return;
+  }
   if (code != MSG_DATA) RelayFailOnMessage();
 
   curBufId_ = NextBufferId(message);

@@ -1,6 +1,8 @@
 #include "da/dacmn/relay/stream_file.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "da/dacmn/trace_levels.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/file.h"
+#include "lib/cmn/os/umask.h"
 #include "lib/cmn/text/numbers.h"
 #include "lib/zr4df/block.h"
 #include "lib/zr4df/records.h"
@@ -65,15 +68,45 @@ bool HoldsEndRecord(std::span<const std::byte> block) {
   return false;
 }
 
-/// A device or a named pipe has nothing to write back.
-bool WriteBack(int file) { return fdatasync(file) == 0 || errno == EINVAL; }
+bool WriteBack(int file) { return fdatasync(file) == 0; }
+
+constexpr mode_t kNewFilePermissions = 0600;
+
+/// The reason for refusing an open file, or 0 for a regular file of this process's user.
+int RefusalOf(int file) {
+  struct stat status = {};
+  if (fstat(file, &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  return S_ISREG(status.st_mode) && status.st_uid == geteuid() ? 0 : EPERM;
+}
+
+/// The path is the session manager's to choose, and whatever lies there may have been put there by
+/// someone else: a link, another user's file, a device or a named pipe. None of them is opened
+/// through, emptied or written. Nothing waits for a named pipe's writer, and a regular file takes
+/// no notice of O_NONBLOCK.
+Descriptor OpenOwnFile(const char* path, StreamFile::Use use) {
+  const bool write = use == StreamFile::Use::kWrite;
+  const int flags = (write ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Descriptor file;
+  {
+    const WithoutUmask unmasked;
+    file = Descriptor(open(path, flags, kNewFilePermissions));
+  }
+  if (!file) return file;
+  if (const int refusal = RefusalOf(file.get()); refusal != 0) {
+    file.Close();
+    errno = refusal;
+  } else if (write && ftruncate(file.get(), 0) != 0) {
+    const int cause = errno;
+    file.Close();
+    errno = cause;
+  }
+  return file;
+}
 
 }  // namespace
 
-StreamFile::StreamFile(const char* path, Use use)
-    : file_(use == Use::kWrite
-                ? ZR4_OpenFile(path, FileAccess::kReadWrite, OpenMode::kCreateOrTruncate)
-                : ZR4_OpenFile(path, FileAccess::kRead, OpenMode::kExisting)) {}
+StreamFile::StreamFile(const char* path, Use use) : file_(OpenOwnFile(path, use)) {}
 
 bool StreamFile::Write(std::span<const std::byte> block) {
   for (std::span<const std::byte> rest = block; !rest.empty();) {

@@ -14,7 +14,8 @@ class StreamFile {
  public:
   enum class Use { kRead, kWrite };
 
-  /// For writing the file is emptied, or made for this user alone.
+  /// For writing the file is emptied, or made for this user alone. Either way it must be a regular
+  /// file of this user's that no link leads to; else errno is ELOOP, EISDIR or EPERM.
   StreamFile(const char* path, Use use);
   bool IsOpen() const { return static_cast<bool>(file_); }
 

@@ -1,4 +1,6 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/relay/relay_fixture.h"
@@ -6,6 +8,7 @@
 #include "da/dacmn/relay/stream_file.h"
 #include "lib/zr4df/block.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace {
 int write_back_error = 0;
@@ -30,6 +33,8 @@ using testing::HasSubstr;
 using enum RelayStatus;
 
 constexpr size_t kBlock = 8192;
+/// The usual id of the user and group "nobody".
+constexpr uid_t kSomeoneElse = 65534;
 
 class FileModeTest : public RelayTest {
  protected:
@@ -79,9 +84,6 @@ TEST_F(FileModeTest, ABlockThatIsNotWrittenFailsTheBackup) {
   EXPECT_FALSE(BackUp(To((runtime_ / "missing/stream").c_str()), "data"));
   ExpectFailure(kNotSetUp, ENOENT);
 
-  EXPECT_FALSE(BackUp(To("/dev/full"), "data"));
-  ExpectFailure(kFailed, ENOSPC);
-
   // The last block is written in part.
   rlimit usual = {};
   getrlimit(RLIMIT_FSIZE, &usual);
@@ -92,7 +94,7 @@ TEST_F(FileModeTest, ABlockThatIsNotWrittenFailsTheBackup) {
   EXPECT_FALSE(stored);
   ExpectFailure(kFailed, EFBIG);
 
-  write_back_error = EIO;
+  const Restoring<int> failing_write_back(write_back_error, EIO);
   EXPECT_FALSE(BackUp(path_, "data"));
   ExpectFailure(kFailed, EIO);
 }
@@ -116,7 +118,56 @@ TEST_F(FileModeTest, AFileWithoutItsEndFailsTheRestore) {
   }
 
   EXPECT_FALSE(Restore(To(runtime_.path().c_str())));
-  ExpectFailure(kFailed, EISDIR);
+  ExpectFailure(kNotSetUp, EISDIR);
+}
+
+TEST_F(FileModeTest, NeitherDirectionGoesThroughWhatSomeoneElsePutAtThePath) {
+  const std::string image = Image(3 * kBlock);
+  ASSERT_TRUE(BackUp(path_, image));
+  EXPECT_EQ(AwaitRelay(), kStopped);
+  const std::string stream = ReadFile(file_);
+
+  const std::string target = runtime_ / "precious";
+  const std::string placed = runtime_ / "placed";
+  const auto refused = [&](int cause) {
+    SCOPED_TRACE(strerror(cause));
+    EXPECT_FALSE(BackUp(To(placed.c_str()), "data"));
+    ExpectFailure(kNotSetUp, cause);
+    EXPECT_FALSE(Restore(To(placed.c_str())));
+    ExpectFailure(kNotSetUp, cause);
+  };
+
+  // A link, whether to a file or to nothing yet.
+  WriteFile(target, stream);
+  fs::create_symlink(target, placed);
+  refused(ELOOP);
+  EXPECT_EQ(ReadFile(target), stream);
+  fs::remove(target);
+  EXPECT_FALSE(BackUp(To(placed.c_str()), "data"));
+  ExpectFailure(kNotSetUp, ELOOP);
+  EXPECT_FALSE(fs::exists(target));
+  fs::remove(placed);
+
+  // A named pipe would hold the open for ever.
+  ASSERT_EQ(mkfifo(placed.c_str(), 0600), 0);
+  refused(EPERM);
+  fs::remove(placed);
+
+  if (geteuid() == 0) {
+    WriteFile(placed, stream);
+    ASSERT_EQ(chown(placed.c_str(), kSomeoneElse, kSomeoneElse), 0);
+    refused(EPERM);
+    EXPECT_EQ(ReadFile(placed), stream);
+  }
+
+  EXPECT_FALSE(BackUp(To("/dev/full"), "data"));
+  ExpectFailure(kNotSetUp, EPERM);
+
+  // A file of our own is taken, through a second name too.
+  fs::remove(placed);
+  fs::create_hard_link(file_, placed);
+  EXPECT_TRUE(Restore(To(placed.c_str())) == image);
+  EXPECT_EQ(AwaitRelay(), kStopped);
 }
 
 TEST_F(FileModeTest, AnEndInABlockThatTheLibrarySkipsFailsTheRestore) {

@@ -135,18 +135,30 @@ TEST_F(ProtocolTest, OnlyTheIdOfABlockThatIsOutAcknowledges) {
 }
 
 TEST_F(ProtocolTest, TheMediaAgentsReportsReachTheLibrary) {
-  ExpectBlocks(Opened(), {0})
-      .Send({MSG_MSG, {"0 is the tape's slot"}})
-      .Send({MSG_CON, {"rewinding"}})
-      .Send({MSG_MSGFMT, {"\x07\x01[80:1400]", "tapehost"}})
-      .Send(Data(0))
-      .Expect({MSG_STOP})
-      .ExpectClose();
+  const auto report = [](Script& script) -> Script& {
+    return script.Send({MSG_MSG, {"0 is the tape's slot"}})
+        .Send({MSG_CON, {"rewinding"}})
+        .Send({MSG_MSGFMT, {"\x07\x01[80:1400]", "tapehost"}});
+  };
+  const auto expect_reports = [&] {
+    EXPECT_THAT(output_.reports, ElementsAre(HasSubstr("0 is the tape's slot"),
+                                             HasSubstr("media agent on tapehost is lost")));
+    EXPECT_THAT(output_.console, ElementsAre("rewinding"));
+    output_.reports.clear();
+    output_.console.clear();
+  };
 
+  report(ExpectBlocks(Opened(), {0})).Send(Data(0)).Expect({MSG_STOP}).ExpectClose();
   EXPECT_TRUE(BackUpBlocks(1));
-  EXPECT_THAT(output_.reports, ElementsAre(HasSubstr("0 is the tape's slot"),
-                                           HasSubstr("media agent on tapehost is lost")));
-  EXPECT_THAT(output_.console, ElementsAre("rewinding"));
+  expect_reports();
+
+  // On a restore they may come before the first block, as a mount request does.
+  const std::string block = standin::MakeMedium({}, "", kBufferSize)[0].append(kBufferSize, '\0');
+  report(Opened()).Send(Data(0)).SendPacket(block.substr(0, kBufferSize)).Then(IgnoreTheRest);
+  ASSERT_TRUE(RbmInit(Path())) << Reports();
+  expect_reports();
+  RbmExit(true);
+  EXPECT_EQ(AwaitRelay(), kAborted);
 }
 
 TEST_F(ProtocolTest, AStopFollowsTheBlocksUnderWayAndDoesNotConfirmThem) {
