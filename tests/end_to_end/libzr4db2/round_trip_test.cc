@@ -130,9 +130,10 @@ TEST_F(FileMode, AFileThatIsCutFailsTheRestore) {
   EXPECT_EQ(Restore(), kBrokeOff);
 }
 
-TEST_F(FileMode, AFullDiskFailsTheBackup) {
+// A device is no file of ours to write into: the backup is refused before it takes a byte.
+TEST_F(FileMode, ADeviceAtThePathFailsTheBackupAtItsStart) {
   UseFile("/dev/full");
-  EXPECT_EQ(Backup("a little"), kNotCommitted);
+  EXPECT_EQ(Backup("a little"), kNotOpened);
 }
 
 }  // namespace
