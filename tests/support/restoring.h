@@ -1,6 +1,11 @@
 #pragma once
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,10 +17,11 @@ namespace zr4::test {
 /// test must leave the environment as it found it.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
+  /// Changes nothing yet; Set() does, and the value from before comes back all the same.
+  explicit ScopedEnv(const char* name) : name_(name) {
     if (const char* before = std::getenv(name)) before_ = before;
-    Set(value);
   }
+  ScopedEnv(const char* name, const char* value) : ScopedEnv(name) { Set(value); }
   ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -49,6 +55,51 @@ class Restoring {
  private:
   T& variable_;
   T before_;
+};
+
+/// Gives the process a time zone for the scope, and the one from before back at its end.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+  ~ScopedTimeZone() {
+    zone_.Set(nullptr);
+    tzset();
+  }
+
+ private:
+  ScopedEnv zone_;
+};
+
+/// Keeps a resource limit of the process (RLIMIT_FSIZE, say) and puts it back at the end of the
+/// scope: a test that makes writes fail at a size must not fail the next one's files.
+class ScopedRlimit {
+ public:
+  explicit ScopedRlimit(int resource) : resource_(resource) { getrlimit(resource_, &before_); }
+  ScopedRlimit(const ScopedRlimit&) = delete;
+  ScopedRlimit& operator=(const ScopedRlimit&) = delete;
+  ~ScopedRlimit() { setrlimit(resource_, &before_); }
+
+ private:
+  int resource_;
+  rlimit before_ = {};
+};
+
+/// Keeps the working directory and goes back to it at the end of the scope, so that a test that
+/// moves into a folder it then removes does not leave the next one in a directory that is gone.
+class ScopedWorkingDirectory {
+ public:
+  ScopedWorkingDirectory() : before_(std::filesystem::current_path()) {}
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+  ~ScopedWorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(before_, ignored);
+  }
+
+ private:
+  std::filesystem::path before_;
 };
 
 }  // namespace zr4::test

@@ -13,6 +13,7 @@
 #include "lib/ipc/throttle.h"
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace {
 bool attaching_fails = false;
@@ -142,7 +143,7 @@ TEST_F(SharedMemory, IsDetachedByEitherKindOfClose) {
 }
 
 TEST_F(SharedMemory, IsRemovedWhenItsCreatorCannotAttachIt) {
-  attaching_fails = true;
+  const Restoring failing(attaching_fails, true);
   EXPECT_EQ(IpcAllocShmem(IpcFindEmptyIpcHandle(), attached_, kSize), -1);
   EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
   EXPECT_EQ(shmctl(last_attached, IPC_RMID, nullptr), -1);

@@ -85,6 +85,7 @@ TEST(TextForm, ReadsWhatPeopleWrite) {
 }
 
 TEST(TextForm, SaysWhereATextIsBrokenAndKeepsWhatCameBefore) {
+  const test::ClearedErrorRecord cleared;
   const struct {
     const char* text;
     int line;
@@ -116,6 +117,7 @@ TEST(TextForm, SaysWhereATextIsBrokenAndKeepsWhatCameBefore) {
 }
 
 TEST(TextForm, RefusesWhatIsNotBase64) {
+  const test::ClearedErrorRecord cleared;
   CmnVarPackOptions options = {.flags = var_pack::kBase64 | var_pack::kNoBraces};
   const CmnVar read = CmnVarUnpackEx("a=1;", &options);
   EXPECT_TRUE(options.error);
@@ -183,6 +185,7 @@ TEST(TextForm, NoTraceOrErrorTextShowsAPassword) {
 }
 
 TEST(VariantFile, HoldsAListWithoutBracesInUtf8OrUtf16) {
+  const test::ClearedErrorRecord cleared;
   const test::Sandbox sandbox;
   const std::string path = sandbox / "config";
   EXPECT_EQ(Packed(CmnVarGetFile(path.c_str()), kOneLine), "{}");

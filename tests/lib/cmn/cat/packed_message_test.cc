@@ -10,6 +10,8 @@
 #include "lib/cmn/text/str_msg_global.h"
 #include "support/allocation_counter.h"
 #include "support/own_catalog.h"
+#include "support/restoring.h"
+#include "support/runtime.h"
 
 namespace zr4 {
 namespace {
@@ -80,7 +82,7 @@ TEST_F(PackedMessage, KeepsThePlaceOfWhatDoesNotFit) {
 }
 
 TEST_F(PackedMessage, NamesAMessageThatEitherSideLacks) {
-  CmnSetProgname("SENDER");
+  const test::ScopedProgname progname("SENDER");
   EXPECT_STREQ(NlsPackMessage({1, 99}, "lost"),
                "15\3 \7\"SENDER: Catalog not loaded, message #99 in set 1\n\3");
   EXPECT_EQ(RenderedField("\7\"SENDER: 5%s\n"), "SENDER: 5%s\n");
@@ -94,8 +96,7 @@ TEST_F(PackedMessage, LeavesItemsToTheReceiver) {
                "15\3 \7\1[1:2]\3 \7\2[2003]\3 \7\4"
                "86400\3 \7\5"
                "86400\3");
-  setenv("TZ", "EAST-2", 1);
-  tzset();
+  const test::ScopedTimeZone zone("EAST-2");
   EXPECT_EQ(Rendered(packed), "<Major|Fri Jan  2 02:00:00 1970|01/02/70 02:00:00>");
 
   EXPECT_STREQ(NlsFormatLiteral("level [2003]"), "Major");
