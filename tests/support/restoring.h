@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zr4::test {
 
@@ -55,6 +57,33 @@ class Restoring {
  private:
   T& variable_;
   T before_;
+};
+
+/// Keeps the whole environment and gives it back at the end of the scope, for a test whose code
+/// puts variables into it on the test's behalf (the library exports those of DB2's options).
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() {
+    for (char** entry = environ; *entry != nullptr; ++entry) before_.emplace_back(*entry);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    std::vector<std::string> names;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view assignment(*entry);
+      names.emplace_back(assignment.substr(0, assignment.find('=')));
+    }
+    for (const std::string& name : names) unsetenv(name.c_str());
+    for (const std::string& assignment : before_) {
+      const size_t equals = assignment.find('=');
+      if (equals == std::string::npos) continue;
+      setenv(assignment.substr(0, equals).c_str(), assignment.c_str() + equals + 1, 1);
+    }
+  }
+
+ private:
+  std::vector<std::string> before_;
 };
 
 /// Gives the process a time zone for the scope, and the one from before back at its end.

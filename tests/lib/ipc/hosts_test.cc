@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "lib/cmn/process/host_lookup.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/locality.h"
@@ -61,7 +62,7 @@ namespace {
 class Hosts : public Transport {
  protected:
   Hosts() {
-    IpcForgetComparedHosts();
+    Forget();
     hosts_.Set(nullptr);
     gethostname(own_name_, sizeof own_name_ - 1);
     names.hosts = {{own_name_, {"127.0.0.7", "127.0.0.8"}},
@@ -75,7 +76,13 @@ class Hosts : public Transport {
     return host != nullptr ? IpcDottedQuad(*IpcAddressList(*host).begin()).c_str() : "none";
   }
 
-  ~Hosts() override { IpcForgetComparedHosts(); }
+  ~Hosts() override { Forget(); }
+
+  // The answers that the process keeps would hide the test's name service.
+  static void Forget() {
+    IpcForgetComparedHosts();
+    CmnForgetHostAnswers();
+  }
 
   // The name service is the process's, and a test may make it fail.
   const Restoring<NameService> name_service_{names};
