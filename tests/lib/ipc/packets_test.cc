@@ -268,6 +268,7 @@ TEST_F(Packets, NoExchangeWaitsForADelayedAcknowledgement) {
 }
 
 TEST_F(Packets, SocketWritesPauseAsTheLoadDemands) {
+  const Restoring bandwidth(IpcNetBandw);
   const auto pause_of = [](int handle) {
     const auto before = TimePaused();
     EXPECT_GT(IpcSendData(handle, Pattern(16384 - 4)), 0);

@@ -114,6 +114,10 @@ TEST_F(PackedMessage, ReformatsAFloatOnlyByOneFloatingConversion) {
 
 TEST_F(PackedMessage, IsRenderedFromEveryFormInWhichItArrives) {
   const std::string message = "15\0 \7\1[1:1]\0 h\0 1\0\0"s;
+  // The process's message parses the text below; it must not point into it once it is gone.
+  struct ParseDone {
+    ~ParseDone() { StrMsgParseDoneL(StrMsgGetGlobal()); }
+  } const parse_done;
   EXPECT_EQ(Shown(NlsFormatPackedMessage(message)), "port 1 of h");
   EXPECT_EQ(Shown(NlsExtractFromSM("\7\1[1:1]\3 h\3 1")), "port 1 of h");
   EXPECT_EQ(Shown(NlsExtractFromSMAdjustLC("\7\1[1:1]\3 \xe4\3 1", "ISO-8859-1")), "port 1 of ä");

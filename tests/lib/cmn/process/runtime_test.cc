@@ -124,6 +124,7 @@ TEST(HostInfo, OutlastsABriefOutageOfTheResolverAndLogsALongOne) {
 
 TEST(HostInfo, ThePortHasADefaultAndYieldsToAGlobalOption) {
   if (getservbyname("vorn", "tcp") != nullptr) GTEST_SKIP() << "this machine names the service";
+  const test::Restoring not_looked_up(glInetPort, 0);
   const test::Sandbox sandbox;
   EXPECT_EQ(CmnGetInetPort(), 5555);
   EXPECT_THAT(sandbox.DebugLog(), HasSubstr("Unable to detect port for service vorn"));

@@ -93,7 +93,9 @@ TEST(Identifiers, HaveTheirFixedShapes) {
                "0000000a-0002-0003-0201-030405060708");
 
   const test::Restoring host_name(cmnHostname, HostName("127.0.0.2"));
+  StrForgetMediumIds();
   EXPECT_THAT(StrGenerateMediumId(), MatchesRegex("0200007f:[0-9a-f]{8}:[0-9a-f]{4}:0001"));
+  StrForgetMediumIds();
 }
 
 TEST(Identifiers, AUserIsSplitInEitherForm) {
@@ -135,7 +137,8 @@ TEST(MediumText, ShowsLabelAndPlace) {
   EXPECT_STREQ(StrToUserLocation("tape", place.c_str(), "lib"), "[lib:    12 B] tape");
   EXPECT_STREQ(StrToUserLocation("", "12", "lib"), "[lib:    12]");
   EXPECT_STREQ(StrToUserLocation("tape", nullptr, nullptr), "tape");
-  glNonResidentLocation = "shelf";
+  const test::Restoring non_resident(glNonResidentLocation,
+                                     decltype(glNonResidentLocation)("shelf"));
   EXPECT_STREQ(StrToUserLocation("tape", nullptr, nullptr), "[shelf] tape");
 }
 
