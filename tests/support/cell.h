@@ -1,5 +1,6 @@
-// Fixtures for code that talks to the suite. Both are one to a process: the integration API keeps
-// the first cell server that it finds.
+// Fixtures for code that talks to the suite. The integration API keeps the first cell server and
+// the settings that it finds, so each fixture has it look for this suite's and forget them at the
+// end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "integ/bar2/context/global_settings.h"
 #include "integ/bar2/context/lifecycle.h"
+#include "integ/barutil/hosts.h"
 #include "suite/suite.h"
+#include "support/restoring.h"
 #include "support/sandbox.h"
 
 namespace zr4::test {
@@ -19,15 +23,25 @@ class Cell : public Sandbox {
  public:
   explicit Cell(standin::Settings settings = {}) : suite(std::move(settings)) {
     WriteFile(*this / "client/cell_server", suite.address() + "\n");
-    unsetenv("ZR4_CELL_SERVER_HOSTNAME");
-    unsetenv("ZR4OPTS");
+    Forget();
   }
+  ~Cell() { Forget(); }
 
   /// Has the next ZR4_Init trace into the sandbox; Trace() reads it.
   void TraceAt(const std::string& ranges) const {
-    setenv("ZR4OPTS", ("-debug " + ranges + " " + *this / "test.txt").c_str(), 1);
+    options_.Set(("-debug " + ranges + " " + *this / "test.txt").c_str());
   }
 
+ private:
+  static void Forget() {
+    ZR4_ForgetGlobals();
+    ZR4_ForgetCellServer();
+  }
+
+  const ScopedEnv cell_server_{"ZR4_CELL_SERVER_HOSTNAME", nullptr};
+  const ScopedEnv options_{"ZR4OPTS", nullptr};
+
+ public:
   standin::Suite suite;
 };
 

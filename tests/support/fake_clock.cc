@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "lib/cmn/os/clock.h"
 
@@ -29,7 +30,8 @@ int WaitSpeedup() {
 }  // namespace
 
 microseconds test::TimePaused() { return paused; }
-void test::HurryWaits(int factor) { hurry = factor; }
+void test::ForgetPauses() { paused = microseconds{0}; }
+int test::HurryWaits(int factor) { return std::exchange(hurry, factor); }
 
 microseconds ClockWallTime() { return Read<std::chrono::system_clock>(); }
 microseconds ClockSteadyTime() { return Read<std::chrono::steady_clock>(); }

@@ -17,10 +17,12 @@ std::string CatalogBytes(const std::string& source) {
 }
 
 OwnCatalog::OwnCatalog(const std::string& source) {
-  setenv("LC_ALL", "C", 1);
   cmnKivNls = *this / "nls";
   WriteFile(PathFor("C"), CatalogBytes(source));
   NlsCloseCatalog();
 }
+
+// Closed here, so that the next reader opens the built catalogue again.
+OwnCatalog::~OwnCatalog() { NlsCloseCatalog(); }
 
 }  // namespace zr4::test

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "lib/cmn/process/directories.h"
+#include "support/restoring.h"
 #include "support/sandbox.h"
 
 namespace zr4::test {
@@ -14,9 +16,15 @@ class OwnCatalog : public Sandbox {
  public:
   explicit OwnCatalog(const std::string& source);
 
+  ~OwnCatalog();
+
   std::string PathFor(const std::string& locale) const {
     return *this / ("nls/" + locale + "/vorn.cat");
   }
+
+ private:
+  const ScopedEnv locale_{"LC_ALL", "C"};
+  const Restoring<PathText> catalog_folder_{cmnKivNls};
 };
 
 }  // namespace zr4::test

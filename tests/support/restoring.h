@@ -1,9 +1,16 @@
 #pragma once
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zr4::test {
 
@@ -12,10 +19,11 @@ namespace zr4::test {
 /// test must leave the environment as it found it.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
+  /// Changes nothing yet; Set() does, and the value from before comes back all the same.
+  explicit ScopedEnv(const char* name) : name_(name) {
     if (const char* before = std::getenv(name)) before_ = before;
-    Set(value);
   }
+  ScopedEnv(const char* name, const char* value) : ScopedEnv(name) { Set(value); }
   ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -49,6 +57,78 @@ class Restoring {
  private:
   T& variable_;
   T before_;
+};
+
+/// Keeps the whole environment and gives it back at the end of the scope, for a test whose code
+/// puts variables into it on the test's behalf (the library exports those of DB2's options).
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() {
+    for (char** entry = environ; *entry != nullptr; ++entry) before_.emplace_back(*entry);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    std::vector<std::string> names;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view assignment(*entry);
+      names.emplace_back(assignment.substr(0, assignment.find('=')));
+    }
+    for (const std::string& name : names) unsetenv(name.c_str());
+    for (const std::string& assignment : before_) {
+      const size_t equals = assignment.find('=');
+      if (equals == std::string::npos) continue;
+      setenv(assignment.substr(0, equals).c_str(), assignment.c_str() + equals + 1, 1);
+    }
+  }
+
+ private:
+  std::vector<std::string> before_;
+};
+
+/// Gives the process a time zone for the scope, and the one from before back at its end.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+  ~ScopedTimeZone() {
+    zone_.Set(nullptr);
+    tzset();
+  }
+
+ private:
+  ScopedEnv zone_;
+};
+
+/// Keeps a resource limit of the process (RLIMIT_FSIZE, say) and puts it back at the end of the
+/// scope: a test that makes writes fail at a size must not fail the next one's files.
+class ScopedRlimit {
+ public:
+  explicit ScopedRlimit(int resource) : resource_(resource) { getrlimit(resource_, &before_); }
+  ScopedRlimit(const ScopedRlimit&) = delete;
+  ScopedRlimit& operator=(const ScopedRlimit&) = delete;
+  ~ScopedRlimit() { setrlimit(resource_, &before_); }
+
+ private:
+  int resource_;
+  rlimit before_ = {};
+};
+
+/// Keeps the working directory and goes back to it at the end of the scope, so that a test that
+/// moves into a folder it then removes does not leave the next one in a directory that is gone.
+class ScopedWorkingDirectory {
+ public:
+  ScopedWorkingDirectory() : before_(std::filesystem::current_path()) {}
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+  ~ScopedWorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(before_, ignored);
+  }
+
+ private:
+  std::filesystem::path before_;
 };
 
 }  // namespace zr4::test

@@ -5,6 +5,8 @@
 #include <numeric>
 
 #include "lib/cmn/cat/packed_rendering.h"
+#include "lib/cmn/diag/error.h"
+#include "lib/cmn/process/identity.h"
 #include "lib/cmn/process/runtime.h"
 
 namespace zr4::test {
@@ -36,6 +38,14 @@ Runtime::Runtime(const char* trace_ranges) {
 }
 
 Runtime::~Runtime() { CmnExit(); }
+
+ClearedErrorRecord::~ClearedErrorRecord() { ErhClearErrorM(); }
+
+ScopedProgname::ScopedProgname(const char* name) : before_(CmnGetProgname()) {
+  if (name != nullptr) CmnSetProgname(name);
+}
+
+ScopedProgname::~ScopedProgname() { CmnSetProgname(before_.c_str()); }
 
 CapturedOutput::CapturedOutput() : previous_(ErhSetHooks(CaptureReport, CaptureConsole)) {
   capture = this;

@@ -32,11 +32,30 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
+namespace {
+
+const std::pair<PathText*, const char*> directories[] = {
+    {&cmnKivBase, "base"},           {&cmnKivBin, "bin"}, {&cmnKivLBin, "lbin"},
+    {&cmnKivConfig, "server"},       {&cmnKivLog, "log"}, {&cmnKivLogCM, "server-log"},
+    {&cmnKivConfigClient, "client"}, {&cmnKivTmp, "tmp"}};
+
+// Those that tests point elsewhere, besides the installed ones.
+PathText* const changed_by_tests[] = {&cmnKivNls, &cmnKivHelp};
+
+}  // namespace
+
+KeptDirectories::KeptDirectories() {
+  for (const auto& [variable, name] : directories) before_.push_back(*variable);
+  for (PathText* variable : changed_by_tests) before_.push_back(*variable);
+}
+
+KeptDirectories::~KeptDirectories() {
+  auto before = before_.begin();
+  for (const auto& [variable, name] : directories) *variable = *before++;
+  for (PathText* variable : changed_by_tests) *variable = *before++;
+}
+
 void InstallInto(const fs::path& root) {
-  const std::pair<PathText*, const char*> directories[] = {
-      {&cmnKivBase, "base"},           {&cmnKivBin, "bin"}, {&cmnKivLBin, "lbin"},
-      {&cmnKivConfig, "server"},       {&cmnKivLog, "log"}, {&cmnKivLogCM, "server-log"},
-      {&cmnKivConfigClient, "client"}, {&cmnKivTmp, "tmp"}};
   for (const auto& [variable, name] : directories) {
     fs::create_directory(root / name);
     *variable = (root / name).c_str();

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "lib/cmn/process/directories.h"
 
 namespace zr4::test {
 
@@ -28,7 +31,20 @@ class TempDir {
 /// catalogue stays the built one.
 void InstallInto(const std::filesystem::path& root);
 
-/// An installation of this test's own, in a temporary folder.
+/// The directories that InstallInto changes, and those of the catalogue and the help, given back
+/// as they were at the end of the scope.
+class KeptDirectories {
+ public:
+  KeptDirectories();
+  KeptDirectories(const KeptDirectories&) = delete;
+  ~KeptDirectories();
+
+ private:
+  std::vector<PathText> before_;
+};
+
+/// An installation of this test's own, in a temporary folder. The installation from before comes
+/// back with the end of the object.
 class Sandbox : public TempDir {
  public:
   Sandbox() { InstallInto(path()); }
@@ -36,6 +52,9 @@ class Sandbox : public TempDir {
   std::string DebugLog() const { return ReadFile(*this / "log/debug.log"); }
   /// What the trace files at the top of the folder hold so far.
   std::string Trace() const;
+
+ private:
+  const KeptDirectories kept_;
 };
 
 }  // namespace zr4::test

@@ -8,8 +8,15 @@
 
 namespace zr4 {
 
+namespace {
+
+constinit HostName cell_server;
+
+}  // namespace
+
+void ZR4_ForgetCellServer() { cell_server = ""; }
+
 const char* ZR4_CellServer() {
-  static constinit HostName cell_server;
   if (!cell_server.empty()) return cell_server.c_str();
 
   if (const char* named = GetEnv("ZR4_CELL_SERVER_HOSTNAME"); !View(named).empty()) {

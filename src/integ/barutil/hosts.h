@@ -7,6 +7,9 @@ namespace zr4 {
 /// name found stays for the life of the process; empty while there is none.
 const char* ZR4_CellServer();
 
+/// Drops the cell server found so far; the next ZR4_CellServer looks for one again.
+void ZR4_ForgetCellServer();
+
 /// The host's full name, valid until the next name is expanded; the name itself when it does not
 /// resolve; null for an empty one.
 const char* ZR4_ExpandHostname(const char* name);

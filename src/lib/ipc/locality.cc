@@ -122,9 +122,19 @@ int IpcHandleIsLocal(int handle) {
   return entry->locality == IpcLocality::kLocal;
 }
 
+namespace {
+
+constinit ComparedHost ip1;
+constinit ComparedHost ip2;
+
+}  // namespace
+
+void IpcForgetComparedHosts() {
+  ip1 = {};
+  ip2 = {};
+}
+
 int IpcIPIsEqual(const char* first_host, const char* second_host) {
-  static constinit ComparedHost ip1;
-  static constinit ComparedHost ip2;
   if (!ip1.Resolve(first_host) || !ip2.Resolve(second_host)) return -1;
   return ip1.addresses.Overlaps(ip2.addresses);
 }

@@ -20,6 +20,9 @@ int IpcHandleIsLocal(int handle);
 /// remembers its last lookup, a failed one too.
 int IpcIPIsEqual(const char* first_host, const char* second_host);
 
+/// Drops what each side of IpcIPIsEqual remembers; the next comparison looks both hosts up.
+void IpcForgetComparedHosts();
+
 /// The name of a socket's peer, or its address when it has none.
 int IpcGetPeer(int handle, HostName& name);
 

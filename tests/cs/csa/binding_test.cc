@@ -10,6 +10,7 @@
 #include "lib/cmn/process/identity.h"
 #include "lib/ipc/event_wait.h"
 #include "scripted_cell.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(Binding, AFailedStartSaysWhyAndLeavesNothingOpen) {
 }
 
 TEST_F(Binding, NegotiatesWhenAskedAndClosesWhenThatFails) {
-  setenv("ZR4_PROTNEG_CSA_CRS", "1", 1);
+  const test::ScopedEnv zr4_protneg_csa_crs("ZR4_PROTNEG_CSA_CRS", "1");
   const auto negotiate = [&](const Message& answer) -> Script& {
     cell_.AnswerPortQuery();
     return cell_.server.NextCall()
@@ -166,6 +167,7 @@ TEST_F(Binding, AnEmbeddedClientLeavesItsHostAlone) {
 }
 
 TEST_F(Binding, AClientOnItsOwnTakesTheGlobalOptionsAndOwnsTheTransport) {
+  const Restoring bind_timeout(glBindTimeout);
   CsaSetEmbedded(false);
   cell_.AcceptBind().Expect({225}).Send(Refusal(55));
   EXPECT_EQ(MCsaInit(cell_.host()), -1);

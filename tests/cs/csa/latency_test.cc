@@ -8,6 +8,7 @@
 #include "lib/cmn/text/str_msg_global.h"
 #include "lib/ipc/handles.h"
 #include "suite/suite.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4::test {
@@ -21,7 +22,7 @@ TEST(Latency, ABindAndASessionStartNeverWaitForAnAcknowledgement) {
   constexpr int kRounds = 25;
   const Runtime runtime;
   standin::Suite suite;
-  CsaSetEmbedded(true);
+  const Restoring embedded(*CsaEmbedded(), true);
 
   std::chrono::duration<double, std::milli> best = std::chrono::hours(1);
   for (int round = 0; round < kRounds; ++round) {

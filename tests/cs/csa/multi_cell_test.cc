@@ -3,6 +3,7 @@
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/identity.h"
 #include "scripted_cell.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(MultiCell, BindsAConfiguredServerUnlessItIsThisHost) {
   EXPECT_EQ(host.view(), "");
   EXPECT_EQ(TakeError(), 0);
 
-  cmnHostname = "this.host";
+  const test::Restoring host_name(cmnHostname, HostName("this.host"));
   WriteFile(folder / "mom_server", "THIS.host\n");
   EXPECT_EQ(MCsaBindMomServer(&server, host), 0);
   EXPECT_EQ(host.view(), "");

@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "cs/csa/client.h"
 #include "lib/cmn/base/memory.h"
+#include "lib/cmn/process/host_info.h"
 #include "lib/cmn/text/message_codes.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 #include "support/scripted_peer.h"
 
@@ -51,6 +54,9 @@ class CellTest : public testing::Test {
   explicit CellTest(const char* trace_ranges = "");
   ~CellTest() override;
 
+  // The client's mode and the suite's port belong to the process; they come back at the end.
+  const Restoring<bool> embedded_{*CsaEmbedded()};
+  const Restoring<int> inet_port_{glInetPort};
   Runtime runtime_;
   CapturedOutput output_;
   ScriptedCell cell_;

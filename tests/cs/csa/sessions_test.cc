@@ -7,6 +7,7 @@
 #include "lib/cmn/text/str_msg_global.h"
 #include "lib/ipc/connections.h"
 #include "scripted_cell.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(Sessions, OnlyABackupOrARestoreAsksAgainWhenItsManagerIsNotThere) {
   EXPECT_EQ(TakeError(), 1602);
 
   // The options, the request and the replies now all pass through one message.
-  csaUseGlobalStrMsg = true;
+  const test::Restoring one_message(csaUseGlobalStrMsg, true);
   Rebind();
   GrantStart(SessionType::kBackup, kBackupOptions, {"first", closed_port_});
   GrantStart(SessionType::kBackup, kBackupOptions, {"second", port_});
@@ -109,7 +110,7 @@ TEST_F(Sessions, OnlyABackupOrARestoreAsksAgainWhenItsManagerIsNotThere) {
 }
 
 TEST_F(Sessions, NegotiationKeepsKeyAndGuidAndClosesWhenItFails) {
-  setenv("ZR4_PROTNEG_CSA_SM", "1", 1);
+  const test::ScopedEnv zr4_protneg_csa_sm("ZR4_PROTNEG_CSA_SM", "1");
   GrantStart(SessionType::kDatabase, kNoOptions, {"key", port_, "guid"});
   Script& refusing = manager_.NextCall().Expect(MSG_PROTOCOL, _).Send({MSG_ABORT}).ExpectClose();
   EXPECT_EQ(MCsaStartSession(0, SessionType::kDatabase, kNoOptions.c_str()), -1);

@@ -314,6 +314,9 @@ TEST_F(Backup, TheExitGivesTheVerdictOfBothPeers) {
 }
 
 TEST_F(Backup, AThirdConnectionAbortsUnlessSwitchedOff) {
+  struct AbortsAgain {
+    ~AbortsAgain() { BdaIPCAbortSwitch(true); }
+  } const aborts_again;
   for (const bool aborts : {true, false}) {
     EXPECT_TRUE(BdaIPCAbortSwitch(aborts));
     Rig rig;

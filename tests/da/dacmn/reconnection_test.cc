@@ -6,6 +6,7 @@
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -72,11 +73,13 @@ TEST_F(Reconnection, GivesUpForGood) {
       {"0", [&] { NextReconnection(), HurryWaits(3000); }, 0s},
       {"25", [&] { again.StopListening(); }, 40s},
   };
+  // One case hurries the waits; the rest of the process must not keep that pace.
+  const test::HurriedWaits real_pace(1);
   for (const auto& [retry, script, paused] : cases) {
     Manager session;
     session.manager.Drop();
     AllowReconnection();
-    setenv("ZR4RECONNECT_RETRY", retry, 1);
+    const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY", retry);
     script();
     EXPECT_EQ(RcIpcReceiveData(session.params.smHandle, session.buffer), kRcReconnectFailed);
     EXPECT_EQ(TimePaused(), paused);
@@ -87,7 +90,7 @@ TEST_F(Reconnection, GivesUpForGood) {
 }
 
 TEST_F(Reconnection, ABackupOutlivesItAndStillHearsTheVerdict) {
-  HurryWaits(4);
+  const test::HurriedWaits hurried(4);
   for (const std::optional<Message>& repeated : {std::optional<Message>(), {kAbort}}) {
     Rig rig;
     AllowReconnection();
@@ -108,7 +111,7 @@ TEST_F(Reconnection, ABackupOutlivesItAndStillHearsTheVerdict) {
 TEST_F(Reconnection, ABackupDoesNotWaitForAManagerThatASendHasGivenUp) {
   Rig rig;
   AllowReconnection();
-  setenv("ZR4RECONNECT_RETRY", "-1", 1);
+  const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY", "-1");
   rig.agent.Send(rig.Geometry(256, 1)).Expect(kOpen).Expect(kStop);
   ASSERT_TRUE(BmInit(rig.params) && BmFlush());
   rig.manager.Reset().Await();

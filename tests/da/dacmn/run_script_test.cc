@@ -7,6 +7,7 @@
 #include "lib/cmn/os/script_runner.h"
 #include "lib/cmn/process/directories.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4::test {
@@ -50,7 +51,7 @@ TEST_F(RunScriptTest, ThePolicyDecidesWhatRuns) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.command);
     output_.reports = output_.console = {};
-    setenv("ZR4OEXECOFF", test.policy, 1);
+    const test::ScopedEnv zr4oexecoff("ZR4OEXECOFF", test.policy);
     EXPECT_EQ(DaRunScript(test.command.c_str(), 0), test.result);
 
     if (test.report == nullptr) {
@@ -78,8 +79,8 @@ TEST_F(RunScriptTest, AScriptThatDidNotRunToItsEndNeverGivesZero) {
 
   // It ends at its first output after the runner has left.
   Install("slow", "while sleep 0.3; do echo; done");
-  HurryWaits(100);
-  setenv("ZR4SCRIPTTIMEOUT", "2", 1);
+  const test::HurriedWaits hurried(100);
+  const test::ScopedEnv zr4scripttimeout("ZR4SCRIPTTIMEOUT", "2");
   EXPECT_EQ(DaRunScript("slow", 0), script::kTimedOut);
 }
 

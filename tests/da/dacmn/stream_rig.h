@@ -14,6 +14,7 @@
 #include "lib/ipc/instance.h"
 #include "suite/segment.h"
 #include "suite/wire/connection.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 #include "support/scripted_peer.h"
 
@@ -69,8 +70,6 @@ struct Rig : Manager {
   static constexpr int kSegmentSize = 1 << 20;
 
   Rig() {
-    setenv("ZR4BDANET", "0", 1);
-    setenv("ZR4RDANET", "0", 1);
     params.maHost = agentPeer.address();
     params.maPort = agentPeer.port();
     std::ranges::fill(segment.bytes(), '?');
@@ -94,6 +93,9 @@ struct Rig : Manager {
 
   std::string Bytes(size_t offset, size_t size) const { return {&segment.bytes()[offset], size}; }
 
+  // The agent is on this host and the stream must use the shared segment.
+  const ScopedEnv backupOverNet{"ZR4BDANET", "0"};
+  const ScopedEnv restoreOverNet{"ZR4RDANET", "0"};
   standin::Segment segment{kSegmentSize};
   ScriptedPeer agentPeer;
   Script& agent = agentPeer.NextCall();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "end_to_end/db2relay/user_exit.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -125,7 +126,10 @@ TEST_F(Retrieving, ADiskThatFailsLeavesNoPartOfALog) {
   EXPECT_EQ(Retrieve(), 28) << "the log is whole, but its name may not last";
 
   environment["TWIN_FAULT"] = "";
-  const rlimit file_size = {100'000, RLIM_INFINITY};
+  const test::ScopedRlimit usual(RLIMIT_FSIZE);
+  rlimit file_size = {};
+  getrlimit(RLIMIT_FSIZE, &file_size);
+  file_size.rlim_cur = 100'000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &file_size), 0);
   ExpectHarmlessFailure(16);
 }

@@ -12,6 +12,14 @@ const db2::VendorLibrary& Twin() {
   return *twin;
 }
 
+// The loaded library keeps the first cell server and settings that it finds, as in DB2's process;
+// each test has its own suite, so the library must look again.
+void ForgetSettings(const db2::VendorLibrary& library) {
+  for (const char* forget : {"_ZN3zr420ZR4_ForgetCellServerEv", "_ZN3zr417ZR4_ForgetGlobalsEv"}) {
+    reinterpret_cast<void (*)()>(library.Symbol(forget))();
+  }
+}
+
 }  // namespace
 
 void MoveInstallation(const db2::VendorLibrary& library, const fs::path& root) {
@@ -27,12 +35,14 @@ void MoveInstallation(const db2::VendorLibrary& library, const fs::path& root) {
 }
 
 EndToEnd::EndToEnd() : library(Twin()) {
+  ForgetSettings(library);
   MoveInstallation(library, root.path());
   WriteFile(root / "etc/opt/vorn/client/cell_server", suite.address() + '\n');
 }
 
 void EndToEnd::TearDown() {
   EXPECT_TRUE(leftovers.None());
+  ForgetSettings(library);
   EXPECT_THAT(suite.journal().Complaints(), IsEmpty());
   if (HasFailure()) std::cerr << testing::PrintToString(Reports()) << '\n' << DebugLog();
 }

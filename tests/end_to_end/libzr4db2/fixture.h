@@ -10,6 +10,7 @@
 #include "suite/suite.h"
 #include "support/leftovers.h"
 #include "support/noise.h"
+#include "support/restoring.h"
 #include "support/sandbox.h"
 
 namespace zr4::test {
@@ -58,6 +59,7 @@ class EndToEnd : public testing::Test {
 
   /// The twin that runs on the tests' clock. It stays loaded for the life of the process.
   const db2::VendorLibrary& library;
+  const ScopedEnvironment environment;
   const TempDir root;
   Suite suite{{.blockSize = kBlock}};
   const Leftovers leftovers{suite};

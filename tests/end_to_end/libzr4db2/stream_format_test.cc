@@ -1,5 +1,7 @@
 // One stream against blocks written out by hand.
 
+#include <chrono>
+
 #include "end_to_end/libzr4db2/fixture.h"
 
 namespace zr4::test {
@@ -48,7 +50,10 @@ TEST_F(EndToEnd, TheMediumHoldsExactlyTheseBytes) {
   });
   image.type = "001";
   const std::string bytes = Noise(2001);
-  const size_t began = std::time(nullptr);
+  // The library's clock has jumped over the pauses of earlier tests of this process.
+  using WallTime = std::chrono::microseconds (*)();
+  const auto library_time = reinterpret_cast<WallTime>(library.Symbol("_ZN3zr413ClockWallTimeEv"));
+  const size_t began = std::chrono::duration_cast<std::chrono::seconds>(library_time()).count();
   ASSERT_EQ(Backup(bytes, 333), kDone);
 
   const Version stored = LatestVersion();

@@ -66,7 +66,7 @@ TEST_F(ExecuteScript, EachFailureHasItsResultAndItsReport) {
 
   // It outlives its time limit, and ends by itself once nobody reads its output.
   Install("slow", "while sleep 0.2; do echo tick || exit; done");
-  test::HurryWaits(1000);
+  const test::HurriedWaits hurried(1000);
   EXPECT_EQ(Run("slow", ScriptPhase::kPreExec, 1), script::kTimedOut);
   EXPECT_THAT(output.AllReports(), HasSubstr("time limit"));
   EXPECT_EQ(ZR4_GetLastError(nullptr), script::kTimedOut);

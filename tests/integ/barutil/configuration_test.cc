@@ -7,6 +7,7 @@
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/identity.h"
 #include "suite/suite.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -19,7 +20,7 @@ using testing::Not;
 
 TEST(ConfigPath, NamesOneItemOrNone) {
   const test::Runtime runtime;
-  cmnHostname = "here.example";
+  const test::Restoring host_name(cmnHostname, HostName("here.example"));
   const std::string too_long(1100, 'n');
   const struct {
     const char* type;
@@ -110,12 +111,16 @@ TEST_F(Configuration, LocalFilesTellEmptyFromUnreadable) {
 }
 
 TEST(CellServer, IsLookedForUntilFoundAndTheVariableWins) {
+  struct Forgotten {
+    Forgotten() { ZR4_ForgetCellServer(); }
+    ~Forgotten() { ZR4_ForgetCellServer(); }
+  } const forgotten;
   const test::Runtime runtime;
-  setenv("ZR4_CELL_SERVER_HOSTNAME", "", 1);
+  const test::ScopedEnv zr4_cell_server_hostname("ZR4_CELL_SERVER_HOSTNAME", "");
   EXPECT_STREQ(ZR4_CellServer(), "");
 
   test::WriteFile(runtime / "client/cell_server", "127.0.0.8\n");
-  setenv("ZR4_CELL_SERVER_HOSTNAME", "127.0.0.9", 1);
+  zr4_cell_server_hostname.Set("127.0.0.9");
   EXPECT_STREQ(ZR4_CellServer(), "127.0.0.9");
   unsetenv("ZR4_CELL_SERVER_HOSTNAME");
   EXPECT_STREQ(ZR4_CellServer(), "127.0.0.9");

@@ -11,6 +11,7 @@
 #include "integ/barutil/utility_program.h"
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -48,8 +49,8 @@ TEST(DebugOptions, TravelThroughTheEnvironment) {
   DebugOpts options;
   EXPECT_FALSE(ZR4_DebugOptsToEnv(options));
 
-  setenv("ZR4OPTS", "-report 2", 1);
-  setenv("ZR4DBG", "x -debug 1-99 -odd.txt", 1);
+  const test::ScopedEnv zr4opts("ZR4OPTS", "-report 2");
+  const test::ScopedEnv zr4dbg("ZR4DBG", "x -debug 1-99 -odd.txt");
   ASSERT_TRUE(ZR4_DebugOptsFromEnv(options));
   ASSERT_TRUE(ZR4_DebugOptsToEnv(options));
   EXPECT_STREQ(getenv("ZR4OPTS"), "-debug 1-99 -odd.txt ");

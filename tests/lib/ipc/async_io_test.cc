@@ -8,6 +8,7 @@
 #include "lib/ipc/string_messages.h"
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(AsyncIo, ASendCountsWhatItWrote) {
 }
 
 TEST_F(AsyncIo, APeerThatTakesNothingHoldsUpNeitherTheFlushNorOtherHandles) {
-  HurryWaits(1000);
+  const test::HurriedWaits hurried(1000);
   const std::string block = Pattern(16 << 20);
   IpcSendAsync(line_.handle, block);
   EXPECT_EQ(IpcFlushAsyncHandle(line_.handle, 60s), 0);
@@ -195,7 +196,7 @@ TEST_F(AsyncIo, ASignalFailsTheWaitButNotTheTransfer) {
     EXPECT_EQ(ErhSysErrno(), EINTR);
     EXPECT_EQ(TakeError(), err::kIpcWait);
   }
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   const Interruptions signals([&] { line_.Write("more"); });
   EXPECT_EQ(NextEvent(), IPC_RECEIVE_EVENT);
   EXPECT_STREQ(room_.c_str(), "halfmore");

@@ -14,6 +14,7 @@
 #include "lib/ipc/pipes.h"
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -37,7 +38,7 @@ TEST_F(Connections, AnInterruptedConnectIsAwaitedOnlyWhereTheProcessAsksForResta
     EXPECT_EQ(ErhSysErrno(), EINTR);
     EXPECT_EQ(TakeError(), err::kIpcConnect);
   }
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   const Interruptions signals([&] { close(accept(listener.socket.get(), nullptr, nullptr)); });
   const int handle = IpcConnectToProcess("127.0.0.1", listener.port);
   EXPECT_EQ(IpcTestConnection(handle), 1);
@@ -46,8 +47,8 @@ TEST_F(Connections, AnInterruptedConnectIsAwaitedOnlyWhereTheProcessAsksForResta
 TEST_F(Connections, SignalsDoNotKeepAConnectToADeafAddressGoingForEver) {
   const TcpListener listener("127.0.0.1", 0, 0);
   const Descriptor queued = Dial(listener.port);
-  HurryWaits(1000);
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::HurriedWaits hurried(1000);
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   const Interruptions signals;
   EXPECT_EQ(IpcConnectToProcess("127.0.0.1", listener.port), -1);
   EXPECT_EQ(ErhSysErrno(), ETIMEDOUT);
@@ -70,9 +71,10 @@ TEST_F(Connections, ThereIsOneListenerAtATime) {
 
 TEST_F(Connections, TheListenerTakesTheFirstFreePortOfItsRange) {
   const TcpListener taken("0.0.0.0");
+  const test::ScopedEnv range("ZR4PORTRANGE");
   const auto set_range = [&](int ports) {
     const std::string last = std::to_string(taken.port + ports - 1);
-    setenv("ZR4PORTRANGE", (std::to_string(taken.port) + "-" + last).c_str(), 1);
+    range.Set((std::to_string(taken.port) + "-" + last).c_str());
   };
   set_range(1);
   EXPECT_EQ(IpcAcceptConnections(kIpcAnyPort), -1);
@@ -95,7 +97,7 @@ TEST_F(Connections, AttachedDescriptorsNeedNotBeSockets) {
 
   EXPECT_EQ(ipc_sendDataEx(handle, Pattern(10000), kPatience), 10000);
   EXPECT_EQ(ipc_receiveDataEx(handle, kIpcOwnMessage, kPatience), 10000);
-  HurryWaits(1000);
+  const test::HurriedWaits hurried(1000);
   EXPECT_EQ(ipc_receiveDataEx(handle, kIpcOwnMessage, 5s), -1);
   EXPECT_EQ(TakeError(), err::kIpcRead);
 
@@ -118,7 +120,7 @@ TEST_F(Connections, TheOrderlyCloseHearsThePeerOut) {
 }
 
 TEST_F(Connections, ASignalDoesNotCostASlowPeerOurLastPacket) {
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   Line line;
   // It fits our send buffer but not the peer's receive buffer.
   const int room = 4 << 20;
@@ -139,7 +141,7 @@ TEST_F(Connections, ASignalDoesNotCostASlowPeerOurLastPacket) {
 }
 
 TEST_F(Connections, TheOrderlyCloseWaitsForASilentPeerAsConfigured) {
-  HurryWaits(10000);
+  const test::HurriedWaits hurried(10000);
   const struct {
     const char* flags;
     const char* timeout;
@@ -149,8 +151,8 @@ TEST_F(Connections, TheOrderlyCloseWaitsForASilentPeerAsConfigured) {
       {"6", "100", 100s}, {"5", "100", 100s}, {"9", "100", 200s}, {"15", "100", 200s},
   };
   for (const auto& [flags, timeout, waited] : cases) {
-    setenv("ZR4SHUTDOWNFLAGS", flags, 1);
-    setenv("ZR4SHUTDOWNTIMEOUT", timeout, 1);
+    const test::ScopedEnv zr4shutdownflags("ZR4SHUTDOWNFLAGS", flags);
+    const test::ScopedEnv zr4shutdowntimeout("ZR4SHUTDOWNTIMEOUT", timeout);
     const Line line;
     const auto start = ClockSteadyTime();
     EXPECT_EQ(IpcShutdownAndCloseConnection(line.handle), 0);

@@ -11,6 +11,7 @@
 #include "lib/ipc/packets.h"
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -92,8 +93,8 @@ TEST_F(EventWait, OnOneHandleReadingComesBeforeWriting) {
 }
 
 TEST_F(EventWait, AStreamOfSignalsNeitherEndsAWaitNorKeepsItFromEnding) {
-  HurryWaits(1000);
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::HurriedWaits hurried(1000);
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   const Line silent;
   const Interruptions signals;
   const auto start = ClockSteadyTime();
@@ -130,7 +131,7 @@ TEST_F(EventWait, EveryWaitWorksWithFifteenHundredDescriptorsOpen) {
 
   const Line line;
   ASSERT_GT(line.near, 1500);
-  HurryWaits(1000);
+  const test::HurriedWaits hurried(1000);
   EXPECT_EQ(ipc_receiveDataEx(line.handle, kIpcOwnMessage, 5s), -1);
   EXPECT_EQ(ErhSysErrno(), ETIMEDOUT);
   HurryWaits(1);

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "lib/cmn/process/host_lookup.h"
 #include "lib/ipc/addresses.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/locality.h"
@@ -10,6 +11,7 @@
 #include "lib/ipc/resolver.h"
 #include "lib/ipc/transport_fixture.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ namespace {
 class Hosts : public Transport {
  protected:
   Hosts() {
-    unsetenv("VORN_HOSTS");
+    Forget();
+    hosts_.Set(nullptr);
     gethostname(own_name_, sizeof own_name_ - 1);
     names.hosts = {{own_name_, {"127.0.0.7", "127.0.0.8"}},
                    {"alias", {"127.0.0.9", "127.0.0.8"}},
@@ -73,11 +76,22 @@ class Hosts : public Transport {
     return host != nullptr ? IpcDottedQuad(*IpcAddressList(*host).begin()).c_str() : "none";
   }
 
+  ~Hosts() override { Forget(); }
+
+  // The answers that the process keeps would hide the test's name service.
+  static void Forget() {
+    IpcForgetComparedHosts();
+    CmnForgetHostAnswers();
+  }
+
+  // The name service is the process's, and a test may make it fail.
+  const Restoring<NameService> name_service_{names};
   char own_name_[256] = {};
 };
 
 TEST_F(Hosts, TheEnvironmentOverridesExactNames) {
-  setenv("VORN_HOSTS", " alpha : 10.1.1.1:be ta:10.1. 1.2 :beta:10.1.1.3:twin:nonsense:last", 1);
+  const test::ScopedEnv vorn_hosts(
+      "VORN_HOSTS", " alpha : 10.1.1.1:be ta:10.1. 1.2 :beta:10.1.1.3:twin:nonsense:last");
   const std::pair<const char*, const char*> cases[] = {
       {"alpha", "10.1.1.1"},  {"beta", "10.1.1.2"},    {"bet", "none"},
       {"Beta", "none"},       {"last", "none"},        {"twin", "255.255.255.255"},
@@ -100,7 +114,7 @@ TEST_F(Hosts, OnlyATemporaryFailureIsTriedAgain) {
   for (const auto& [failure, setting, attempts, text] : cases) {
     names.failure = failure;
     names.lookups.clear();
-    setenv("ZR4_DNSTIMEOUT", setting, 1);
+    const test::ScopedEnv zr4_dnstimeout("ZR4_DNSTIMEOUT", setting);
     const auto before = TimePaused();
 
     EXPECT_EQ(IpcConnectToProcess("unknown", 1), -1);

@@ -16,6 +16,7 @@
 #include "lib/ipc/transport_fixture.h"
 #include "support/allocation_counter.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(Packets, ASignalFailsATransferUnlessTheProcessAsksForRestarts) {
     EXPECT_EQ(TakeError(), err::kIpcInterrupted);
   }
 
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   const std::string large = Pattern(16 << 20);
   {
     const Interruptions signals([&] { line_.Write(Packet("late")); });
@@ -126,7 +127,7 @@ TEST_F(Packets, ASignalFailsATransferUnlessTheProcessAsksForRestarts) {
 }
 
 TEST_F(Packets, ASilentPeerRunsIntoTheTimeOut) {
-  HurryWaits(1000);
+  const test::HurriedWaits hurried(1000);
   line_.Write(Header(8) + "half");
   const auto start = ClockSteadyTime();
   EXPECT_EQ(Receive(10, 30s), -1);
@@ -141,8 +142,8 @@ TEST_F(Packets, ASilentPeerRunsIntoTheTimeOut) {
 }
 
 TEST_F(Packets, AHandleCanBeToldToIgnoreTimeOuts) {
-  HurryWaits(1000);
-  cmnDefine_ORACLE_SIGNALS = true;
+  const test::HurriedWaits hurried(1000);
+  const test::Restoring restarts(cmnDefine_ORACLE_SIGNALS, true);
   IpcSetEntryFlag(line_.handle, kIpcAlwaysBlocks);
   const Interruptions signals([&] { line_.Write(Packet("late")); });
   EXPECT_EQ(Receive(10, 1s), 4);
@@ -298,6 +299,7 @@ TEST_F(Packets, NoExchangeWaitsForADelayedAcknowledgement) {
 }
 
 TEST_F(Packets, SocketWritesPauseAsTheLoadDemands) {
+  const Restoring bandwidth(IpcNetBandw);
   const auto pause_of = [](int handle) {
     const auto before = TimePaused();
     EXPECT_GT(IpcSendData(handle, Pattern(16384 - 4)), 0);

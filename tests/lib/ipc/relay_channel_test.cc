@@ -143,7 +143,7 @@ TEST_F(SharedMemory, IsDetachedByEitherKindOfClose) {
 }
 
 TEST_F(SharedMemory, IsRemovedWhenItsCreatorCannotAttachIt) {
-  const Restoring<bool> failing(attaching_fails, true);
+  const Restoring failing(attaching_fails, true);
   EXPECT_EQ(IpcAllocShmem(IpcFindEmptyIpcHandle(), attached_, kSize), -1);
   EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
   EXPECT_EQ(shmctl(last_attached, IPC_RMID, nullptr), -1);

@@ -3,19 +3,12 @@
 #include "lib/ipc/port_range.h"
 #include "lib/ipc/throttle.h"
 #include "lib/ipc/transport_fixture.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
 
 using Settings = Transport;
-
-void Set(const char* name, const char* value) {
-  if (value != nullptr) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-}
 
 TEST_F(Settings, TheLoadComesFromTheCallerUnlessTheEnvironmentHasAPercentage) {
   const struct {
@@ -28,10 +21,12 @@ TEST_F(Settings, TheLoadComesFromTheCallerUnlessTheEnvironmentHasAPercentage) {
       {"50", nullptr, 1.5, -1, 0.5}, {"150", "80", 0.0, -1, 1.0}, {"0", "0", 0.3, 0, 0.3},
       {"50", "80", 0.3, 0, 0.8},     {"50", "80", 0.0, 0, 0.5},   {nullptr, "101", -1, -1, 1.0},
   };
+  const ScopedEnv load_max("ZR4IPCNETLOADMAX");
+  const ScopedEnv load_now("ZR4IPCNETLOAD");
   for (const auto& [at_start, instead, asked, result, load] : cases) {
     IpcExit();
-    Set("ZR4IPCNETLOADMAX", at_start);
-    Set("ZR4IPCNETLOAD", instead);
+    load_max.Set(at_start);
+    load_now.Set(instead);
     IpcInit();
     EXPECT_EQ(IpcSetMaxNetLoad(asked), result);
     EXPECT_EQ(IpcMyInstance()->maxNetLoad, load);
@@ -39,7 +34,7 @@ TEST_F(Settings, TheLoadComesFromTheCallerUnlessTheEnvironmentHasAPercentage) {
 }
 
 TEST_F(Settings, ThePortRangeIsThisProgramsOrElseEveryones) {
-  CmnSetProgname("BDA-NET");
+  const ScopedProgname progname("BDA-NET");
   const struct {
     const char* per_program;
     const char* general;
@@ -57,9 +52,11 @@ TEST_F(Settings, ThePortRangeIsThisProgramsOrElseEveryones) {
       {nullptr, "9-8", "invalid"},
       {nullptr, "8", "invalid"},
   };
+  const ScopedEnv program_range("ZR4PORTRANGESPEC");
+  const ScopedEnv any_range("ZR4PORTRANGE");
   for (const auto& [per_program, general, expected] : cases) {
-    Set("ZR4PORTRANGESPEC", per_program);
-    Set("ZR4PORTRANGE", general);
+    program_range.Set(per_program);
+    any_range.Set(general);
     int first = 0;
     int last = 0;
     const int result = IpcGetPortRange(first, last);

@@ -101,7 +101,7 @@ Transport::Transport() {
   // Whatever this machine's name service says, its own name is 127.0.0.1.
   char name[256] = {};
   gethostname(name, sizeof name - 1);
-  setenv("VORN_HOSTS", (name + ":127.0.0.1"s).c_str(), 1);
+  hosts_.Set((name + ":127.0.0.1"s).c_str());
   IpcInit();
 }
 

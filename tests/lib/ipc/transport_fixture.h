@@ -12,6 +12,7 @@
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/ipc/handles.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4::test {
@@ -73,6 +74,7 @@ class Transport : public testing::Test {
   Transport();
   ~Transport() override;
 
+  ScopedEnv hosts_{"VORN_HOSTS"};
   Runtime runtime_;
 };
 

@@ -133,6 +133,7 @@ TEST(HashTable, VisitsEveryNodeOnceWhileSomeAreDeleted) {
 
 TEST(ItemVector, StaysSortedAndCleansUpWhatLeavesIt) {
   static Texts cleaned;
+  cleaned.clear();
   {
     CmnVec vector;
     IVecInit(vector, 1, 2, [](char* item) { cleaned.emplace_back(item); });

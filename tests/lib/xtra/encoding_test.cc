@@ -9,6 +9,7 @@
 #include "lib/xtra/encoding/crc.h"
 #include "lib/xtra/encoding/escape.h"
 #include "lib/xtra/encoding/scramble.h"
+#include "support/runtime.h"
 
 namespace zr4 {
 namespace {
@@ -53,6 +54,7 @@ TEST(Base64, GoesBothWays) {
 }
 
 TEST(Base64, RefusesDamagedText) {
+  const test::ClearedErrorRecord cleared;
   for (const char* text :
        {"YW=j", "YWJ", "YWI=YWJj", "YWJjY", "Y===", "====", "YW\nj", "YW\xffj"}) {
     ErhClearErrorM();
@@ -62,6 +64,7 @@ TEST(Base64, RefusesDamagedText) {
 }
 
 TEST(Escape, TouchesOnlyTheChosenBytesAndUndoesThemAll) {
+  const test::ClearedErrorRecord cleared;
   const char* text = "\1'\"/\\:\xe9";
   EXPECT_EQ(StrEscape(text, escape::kSlash), "\1\1'\"\1s\\:\xe9");
   EXPECT_EQ(StrEscape(text, ~0U), "\1\1\1q\1Q\1s\1b\1c\xe9");

@@ -32,7 +32,13 @@ std::string Repeated(std::string_view piece, int count) {
   return text;
 }
 
-TEST(TextForm, IsLaidOutAsTheFlagsSay) {
+/// Several of these fail on purpose; the error record outlives each of them.
+class TextForm : public testing::Test {
+ protected:
+  const test::ClearedErrorRecord cleared_;
+};
+
+TEST_F(TextForm, IsLaidOutAsTheFlagsSay) {
   const CmnVar list =
       CmnVarList("n", CmnVarInt64(5), "a b",
                  CmnVarArray(CmnVarList("s", CmnVarText("it's")), CmnVarRange(-1, 2)));
@@ -48,7 +54,7 @@ TEST(TextForm, IsLaidOutAsTheFlagsSay) {
   EXPECT_STREQ(CmnVarPackEx(&list, &dotted).get(), "{.n=5;.'a b'=({..s='it\1qs';.},[-1,2]);}");
 }
 
-TEST(TextForm, AwkwardKeysAndTextsSurviveUnderEveryFlag) {
+TEST_F(TextForm, AwkwardKeysAndTextsSurviveUnderEveryFlag) {
   CmnVar list;
   for (const char* word : {"", "#hash", "a#b", "a b", "it's", "\"", "\1", "\1q", "\fed",
                            "{[(=,;)]}", "two\nlines\r", "-", "007", "/\\:", "\xc3\xa9\xff"}) {
@@ -67,7 +73,7 @@ TEST(TextForm, AwkwardKeysAndTextsSurviveUnderEveryFlag) {
   }
 }
 
-TEST(TextForm, ReadsWhatPeopleWrite) {
+TEST_F(TextForm, ReadsWhatPeopleWrite) {
   const std::pair<const char*, const char*> cases[] = {
       {"{a=1 b=2}", "{a=1;b=2;}"},
       {"{;; # b=2\n a = x#y ;;7=-}", "{a='x#y';7=0;}"},
@@ -84,7 +90,7 @@ TEST(TextForm, ReadsWhatPeopleWrite) {
   }
 }
 
-TEST(TextForm, SaysWhereATextIsBrokenAndKeepsWhatCameBefore) {
+TEST_F(TextForm, SaysWhereATextIsBrokenAndKeepsWhatCameBefore) {
   const struct {
     const char* text;
     int line;
@@ -115,7 +121,7 @@ TEST(TextForm, SaysWhereATextIsBrokenAndKeepsWhatCameBefore) {
   }
 }
 
-TEST(TextForm, RefusesWhatIsNotBase64) {
+TEST_F(TextForm, RefusesWhatIsNotBase64) {
   CmnVarPackOptions options = {.flags = var_pack::kBase64 | var_pack::kNoBraces};
   const CmnVar read = CmnVarUnpackEx("a=1;", &options);
   EXPECT_TRUE(options.error);
@@ -137,7 +143,7 @@ void* HandleDeepTexts(void* /*unused*/) {
   return nullptr;
 }
 
-TEST(TextForm, DeepNestingFitsASmallStack) {
+TEST_F(TextForm, DeepNestingFitsASmallStack) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 512 * 1024);
@@ -147,7 +153,7 @@ TEST(TextForm, DeepNestingFitsASmallStack) {
   pthread_attr_destroy(&attributes);
 }
 
-TEST(TextForm, AHugeArrayIsNotCopiedOverAndOver) {
+TEST_F(TextForm, AHugeArrayIsNotCopiedOverAndOver) {
   const std::string text = "(" + Repeated("1,", 200'000) + ")";
   const test::AllocationCounter allocations;
   const CmnVar read = CmnVarUnpack(text.c_str());
@@ -155,7 +161,7 @@ TEST(TextForm, AHugeArrayIsNotCopiedOverAndOver) {
   EXPECT_EQ(CmnVarLength(&read), 200'000);
 }
 
-TEST(TextForm, WhateverIsReadFromNoiseCanBeWrittenAndReadAgain) {
+TEST_F(TextForm, WhateverIsReadFromNoiseCanBeWrittenAndReadAgain) {
   constexpr std::string_view kAlphabet = "{{}}(())[]===,,;'' \n\f#\"\1qa1-";
   std::mt19937 random(1);
   for (int round = 0; round < 20'000; ++round) {
@@ -169,7 +175,7 @@ TEST(TextForm, WhateverIsReadFromNoiseCanBeWrittenAndReadAgain) {
   }
 }
 
-TEST(TextForm, NoTraceOrErrorTextShowsAPassword) {
+TEST_F(TextForm, NoTraceOrErrorTextShowsAPassword) {
   const test::Runtime runtime("1-199");
   const CmnVar config =
       CmnVarUnpack("{User=bob Password=hunter2 Env=({DB_PWD=(hunter2) Api_Token=hunter2})}");
@@ -183,6 +189,7 @@ TEST(TextForm, NoTraceOrErrorTextShowsAPassword) {
 }
 
 TEST(VariantFile, HoldsAListWithoutBracesInUtf8OrUtf16) {
+  const test::ClearedErrorRecord cleared;
   const test::Sandbox sandbox;
   const std::string path = sandbox / "config";
   EXPECT_EQ(Packed(CmnVarGetFile(path.c_str()), kOneLine), "{}");

@@ -56,6 +56,11 @@ int ZR4_InitGlobals() {
   return 0;
 }
 
+void ZR4_ForgetGlobals() {
+  ZR4_Global = {};
+  globals_filled = false;
+}
+
 const char* ZR4_GetCMHost() {
   if (ZR4_Global.cmHost.empty()) ZR4_Global.cmHost = ZR4_CellServer();
   return ZR4_Global.cmHost.c_str();

@@ -35,6 +35,9 @@ extern BarGlobal ZR4_Global;
 /// Always 0.
 int ZR4_InitGlobals();
 
+/// Drops what ZR4_InitGlobals found, and the flags of the caller; the next call fills them again.
+void ZR4_ForgetGlobals();
+
 /// The cell server's host, looked up if need be; empty when none is configured.
 const char* ZR4_GetCMHost();
 

@@ -82,8 +82,10 @@ bool ReportToManager(BarContext& context, ErhLevel level, const char* text) {
   return HasManager(context) && SendToManager(context, text, MSG_MSG);
 }
 
+// Whether somebody watches is asked once, at the first report of the process.
+constinit std::optional<bool> console;
+
 bool IsWatched() {
-  static constinit std::optional<bool> console;
   if (!console) console = ZR4_IsConsole();
   return *console;
 }
@@ -111,6 +113,8 @@ int BAR2ConsoleHook(const char* text) {
   if (!InSession(*context) || !SendToManager(*context, text, MSG_CON)) Print(text);
   return 0;
 }
+
+void ZR4_ForgetConsole() { console.reset(); }
 
 bool ZR4_IsConsole() {
   const KeptErrno kept;

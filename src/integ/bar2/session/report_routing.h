@@ -12,4 +12,8 @@ int BAR2ConsoleHook(const char* text);
 /// Whether standard input is a terminal, in which case reports are printed in a session too.
 bool ZR4_IsConsole();
 
+/// Reports in a session are printed too when the process's input was a terminal at its first
+/// report; this has the next report ask again.
+void ZR4_ForgetConsole();
+
 }  // namespace zr4

@@ -41,9 +41,10 @@ sembuf Change(int units) {
   return {.sem_num = 0, .sem_op = static_cast<short>(units), .sem_flg = flags};
 }
 
+constinit std::optional<TimedOperation> found;
+
 /// Null where the C library has none.
 TimedOperation FindTimedOperation() {
-  static constinit std::optional<TimedOperation> found;
   if (!found) {
     void* program = dlopen(nullptr, RTLD_NOW);
     void* symbol = program != nullptr ? dlsym(program, "semtimedop") : nullptr;
@@ -78,6 +79,8 @@ int TakeByPolling(int set, sembuf take, milliseconds timeout) {
 }
 
 }  // namespace
+
+void CmnSemForgetTimedOperation() { found.reset(); }
 
 int CmnSemCreate(const char* path, int id, int value, unsigned flags) {
   const int set = GetSet(path, id, IPC_CREAT | kOpenToAll | (flags & kSemExclusive ? IPC_EXCL : 0));

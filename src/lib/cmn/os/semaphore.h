@@ -22,6 +22,9 @@ bool CmnSemIsValid(int set);
 
 /// Takes `count` units: 0, kSemTimedOut or -1. With kWaitForever no signal ends the wait.
 int CmnSemWait(int set, int count, std::chrono::milliseconds timeout);
+
+/// The C library's timed wait is looked for once; this has the next wait look for it again.
+void CmnSemForgetTimedOperation();
 int CmnSemRelease(int set, int count);
 
 /// A flag of the process: the system does not reverse its waits and releases when it ends.

@@ -63,6 +63,10 @@ std::optional<std::size_t> KeepableAddresses(std::string_view asked, const hoste
 
 }  // namespace
 
+void CmnForgetHostAnswers() {
+  for (KeptAnswer& kept : kept_answers) kept.expiry = microseconds{0};
+}
+
 const hostent* CmnLookUpHost(const char* name) {
   const std::string_view asked = View(name);
   const microseconds now = ClockSteadyTime();

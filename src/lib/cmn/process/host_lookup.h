@@ -17,4 +17,7 @@ inline constexpr std::chrono::seconds kHostAnswerLife{5};
 /// official name and the IPv4 addresses, but no aliases. Either is valid until the next call.
 const hostent* CmnLookUpHost(const char* name);
 
+/// Lets every kept answer lapse, so that the next lookup of each name asks the name service.
+void CmnForgetHostAnswers();
+
 }  // namespace zr4

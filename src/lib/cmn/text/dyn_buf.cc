@@ -25,7 +25,9 @@ constexpr Setting kMax{"ZR4_DYNBUFMAX", 0xFFFFFF, k100k, 0xFFFFFFF};
 constexpr Setting kOpt{"ZR4_DYNBUFOPT", 2016, 1, 0xFFFFFF};
 constexpr Setting kOversize{"ZR4_DYNBUFOVERSIZE", 1, 1, 16};
 
+// A setting that is gone from the environment is back at its default, not at the last stream's.
 void Read(const Setting& setting, int& value) {
+  value = setting.initial;
   EnvReadInt(setting.variable, value);
   if (value < setting.least || value > setting.most) value = setting.initial;
 }

@@ -11,7 +11,7 @@ extern int dynBufMax;       ///< The largest buffer, and so the largest message.
 extern int dynBufOpt;       ///< The smallest size class.
 extern int dynBufOversize;  ///< A receive asks for this many times the bytes that it needs.
 
-/// Reads the three settings from the environment.
+/// Reads the three settings from the environment; those that it does not set take their defaults.
 void StrMsgConfigure();
 
 /// The size class of a request, or -1.

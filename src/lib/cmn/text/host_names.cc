@@ -13,14 +13,15 @@ namespace {
 
 enum CaseRule : int { kExact = 0, kLocaleFolding = 1, kAsciiFolding = 2 };
 
+constinit int case_rule = kAsciiFolding;
+constinit bool case_rule_chosen = false;
+
 int ChosenCaseRule() {
-  static constinit int rule = kAsciiFolding;
-  static constinit bool chosen = false;
-  if (!chosen) {
-    chosen = true;
-    EnvReadInt("ZR4_HOSTCMPINSENSITIVE", rule);
+  if (!case_rule_chosen) {
+    case_rule_chosen = true;
+    EnvReadInt("ZR4_HOSTCMPINSENSITIVE", case_rule);
   }
-  return rule;
+  return case_rule;
 }
 
 /// A name that is too long for the scratch text stays as it is.
@@ -37,6 +38,11 @@ std::size_t HostToLower(std::span<char> target, const char* host) {
   const std::size_t length = strnlen(host, room);
   *std::transform(host, host + length, target.data(), LowerAscii) = '\0';
   return length < room ? length : 0;
+}
+
+void HostForgetCaseRule() {
+  case_rule = kAsciiFolding;
+  case_rule_chosen = false;
 }
 
 int HostStrCmp(const char* a, const char* b) {

@@ -14,4 +14,7 @@ std::size_t HostToLower(std::span<char> target, const char* host);
 /// 0 exact, 1 the locale's, otherwise (the default) ASCII's for names below 64 characters.
 int HostStrCmp(const char* a, const char* b);
 
+/// Has the next comparison read ZR4_HOSTCMPINSENSITIVE again.
+void HostForgetCaseRule();
+
 }  // namespace zr4

@@ -130,13 +130,20 @@ int StrFromKID(std::span<char> out, const char* text) {
   return 0;
 }
 
+namespace {
+
+constinit std::uint16_t medium_ids = 0;
+
+}  // namespace
+
 const char* StrGenerateMediumId() {
   static constinit IdText id;
-  static constinit std::uint16_t counter = 0;
   id.Printf("%08x:%08x:%04hx:%04hx", OwnAddress(), static_cast<std::uint32_t>(ClockNow()),
-            static_cast<std::uint16_t>(getpid()), ++counter);
+            static_cast<std::uint16_t>(getpid()), ++medium_ids);
   return id.c_str();
 }
+
+void StrForgetMediumIds() { medium_ids = 0; }
 
 char* StrFromGuid(std::span<char> out, std::uint32_t w1, std::uint32_t w2, std::uint32_t w3,
                   std::uint32_t w4) {

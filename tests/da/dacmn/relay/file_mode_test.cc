@@ -55,8 +55,8 @@ TEST_F(FileModeTest, BringsTheImageBack) {
       {"1048576", "32", 1 << 20}, {"", "", kBlock}, {"8193", "1", kBlock + 1}};
   for (const auto& [size, count, block] : cases) {
     SCOPED_TRACE(size);
-    setenv("ZR4DABLOCKSIZE", size, 1);
-    setenv("ZR4DABLOCKSPERDA", count, 1);
+    const test::ScopedEnv zr4dablocksize("ZR4DABLOCKSIZE", size);
+    const test::ScopedEnv zr4dablocksperda("ZR4DABLOCKSPERDA", count);
     const std::string image = Image(50 * kBlock);
 
     ASSERT_TRUE(BackUp(path_, image)) << Reports();
@@ -73,8 +73,8 @@ TEST_F(FileModeTest, BringsTheImageBack) {
 
 TEST_F(FileModeTest, SettingsOutOfRangeLeaveTheDefaults) {
   for (const auto& [size, count] : {std::pair("8191", "0"), std::pair("1048577", "33")}) {
-    setenv("ZR4DABLOCKSIZE", size, 1);
-    setenv("ZR4DABLOCKSPERDA", count, 1);
+    const test::ScopedEnv zr4dablocksize("ZR4DABLOCKSIZE", size);
+    const test::ScopedEnv zr4dablocksperda("ZR4DABLOCKSPERDA", count);
     EXPECT_EQ(FileLayout(StreamFile::Use::kWrite).size, 8 * kBlock);
     EXPECT_EQ(FileLayout(StreamFile::Use::kRead).size, 32 * kBlock);
   }
@@ -85,16 +85,19 @@ TEST_F(FileModeTest, ABlockThatIsNotWrittenFailsTheBackup) {
   ExpectFailure(kNotSetUp, ENOENT);
 
   // The last block is written in part.
-  rlimit usual = {};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const rlimit tight = {2 * kBlock - 1, usual.rlim_max};
-  setrlimit(RLIMIT_FSIZE, &tight);
-  const bool stored = BackUp(path_, Image(kBlock));
-  setrlimit(RLIMIT_FSIZE, &usual);
+  bool stored = false;
+  {
+    const test::ScopedRlimit usual(RLIMIT_FSIZE);
+    rlimit tight = {};
+    getrlimit(RLIMIT_FSIZE, &tight);
+    tight.rlim_cur = 2 * kBlock - 1;
+    setrlimit(RLIMIT_FSIZE, &tight);
+    stored = BackUp(path_, Image(kBlock));
+  }
   EXPECT_FALSE(stored);
   ExpectFailure(kFailed, EFBIG);
 
-  const Restoring<int> failing_write_back(write_back_error, EIO);
+  const test::Restoring failing(write_back_error, EIO);
   EXPECT_FALSE(BackUp(path_, "data"));
   ExpectFailure(kFailed, EIO);
 }
@@ -178,7 +181,7 @@ TEST_F(FileModeTest, AnEndInABlockThatTheLibrarySkipsFailsTheRestore) {
   file.replace(number, sizeof(uint32_t), file.substr(number - kBlock, sizeof(uint32_t)));
   WriteFile(file_, file);
 
-  HurryWaits(100);
+  const test::HurriedWaits hurried(100);
   EXPECT_FALSE(Restore(path_));
   ExpectFailure(kFailed, ENODATA);
 }

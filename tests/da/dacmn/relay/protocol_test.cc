@@ -8,6 +8,7 @@
 #include "da/dacmn/restore_buffers.h"
 #include "lib/zr4df/block.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 #include "support/scripted_peer.h"
 
 namespace zr4::test {
@@ -169,7 +170,7 @@ TEST_F(ProtocolTest, AStopFollowsTheBlocksUnderWayAndDoesNotConfirmThem) {
 }
 
 TEST_F(ProtocolTest, AnIdleLineIsProbed) {
-  HurryWaits(2000);
+  const test::HurriedWaits hurried(2000);
   Script& script = Opened().Expect({MSG_PROBE}).Expect({MSG_PROBE});
   ASSERT_TRUE(BmInit(Path()));
   script.Await();
@@ -253,13 +254,14 @@ TEST_F(ProtocolTest, AReconnectionGivesUpWhenNobodyAnswers) {
   DaSetReconnectPort(1);
   const auto give_up = AllOf(Tell(msg::kAgentReconnecting), Tell(msg::kAgentNotReconnected));
 
-  setenv("ZR4RECONNECT_RETRY", "-5", 1);  // The peer would take a second call amiss.
+  const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY",
+                                           "-5");  // The peer would take a second call amiss.
   ExpectBlocks(Opened(), {0}).Reset();
   EXPECT_FALSE(BackUpBlocks(1));
   EXPECT_EQ(AwaitRelay(), kAborted);
   EXPECT_THAT(Reports(), give_up);
 
-  setenv("ZR4RECONNECT_RETRY", "abc", 1);
+  zr4reconnect_retry.Set("abc");
   ExpectBlocks(Opened(), {0})
       .Then([&](standin::Connection&) {
         agent_.StopListening();
@@ -273,7 +275,7 @@ TEST_F(ProtocolTest, AReconnectionGivesUpWhenNobodyAnswers) {
 
 TEST_F(ProtocolTest, AReconnectionEndsWhenTheLibraryHasGivenUp) {
   DaSetReconnectPort(1);
-  setenv("ZR4RECONNECT_RETRY", "2000000000", 1);
+  const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY", "2000000000");
   Script& script = ExpectBlocks(Opened(), {0});
   ASSERT_TRUE(BmInit(Path()) && WriteBlocks(1));
   script.Await();

@@ -3,6 +3,7 @@
 #include "da/dacmn/relay/relay_fixture.h"
 #include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/restore_buffers.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -42,11 +43,13 @@ TEST_F(RoundTripTest, BringsTheImageBackInEveryMode) {
       {.placement = Placement::kLocalViaRelay, .bufferOffset = 13, .section = 2},
       {.placement = Placement::kLocalAsRemote, .protocolVersions = {101, 100}},
   };
+  const test::ScopedEnv backup_over_net("ZR4BDANET");
+  const test::ScopedEnv restore_over_net("ZR4RDANET");
   for (const Settings& settings : cases) {
     SCOPED_TRACE(&settings - cases);
     if (settings.placement == Placement::kLocalAsRemote) {
-      setenv("ZR4BDANET", "1", 1);
-      setenv("ZR4RDANET", "1", 1);
+      backup_over_net.Set("1");
+      restore_over_net.Set("1");
     }
     Suite suite(settings);
     const std::string image = Image(settings.blockSize * (settings.bufferCount * 2 + 1) + 77);

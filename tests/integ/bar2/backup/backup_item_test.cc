@@ -4,6 +4,7 @@
 #include "integ/bar2/context/accessors.h"
 #include "suite/segment.h"
 #include "support/objects.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -182,9 +183,10 @@ TEST(NoCopyWrite, CopiesWhatCannotTravelInPlace) {
   };
   Objects api({.blockSize = kBlock});
   const std::string data = SampleData(1000);
+  const test::ScopedEnv backup_over_net("ZR4BDANET");
   for (const auto& test : cases) {
     SCOPED_TRACE(test.reason);
-    if (test.placement == Placement::kLocalAsRemote) setenv("ZR4BDANET", "1", 1);
+    if (test.placement == Placement::kLocalAsRemote) backup_over_net.Set("1");
     api.suite.Change([&](standin::Settings& s) {
       s.sessionOptions = test.options;
       s.placement = test.placement;

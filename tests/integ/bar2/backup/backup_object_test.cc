@@ -9,6 +9,7 @@
 #include "lib/cmn/process/identity.h"
 #include "support/fake_clock.h"
 #include "support/objects.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -121,7 +122,7 @@ TEST(BackupObject, TellsManagerAndMediumWhatTheObjectIs) {
 
 TEST(BackupObject, ShortFormsMakeNameAndOptions) {
   Objects api;
-  setenv("ZR4DEVICEFILTER", "fast", 1);
+  const test::ScopedEnv zr4devicefilter("ZR4DEVICEFILTER", "fast");
   ASSERT_EQ(ZR4_StartBackup(api.context, "nightly"), bar::kOk);
   ASSERT_EQ(ZR4_StartObjectBackup(api.context, 5, "host", "/db", 26, "D:\\x", nullptr, 0, nullptr,
                                   nullptr),
@@ -164,7 +165,7 @@ TEST(BackupObject, WaitsAndAsksAgainInANewSession) {
 
 TEST(BackupObject, NoSessionAfterTheWaitEndsTheCall) {
   Objects api;
-  setenv("ZR4RECONNECT_RETRY", "10", 1);
+  const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY", "10");
   ASSERT_EQ(ZR4_StartBackup(api.context, "nightly"), bar::kOk);
   api.suite.faults().Inject({Mishap::kManagerAsksToWait});
   api.suite.Change([](standin::Settings& s) { s.refused = {code::kStartSession}; });
@@ -202,7 +203,7 @@ TEST(BackupObject, FailedStartAbortsAndLeavesNothingForTheNextObject) {
   fails_cleanly(bar::kFailed);
   api.suite.Change([](standin::Settings& s) { s.blockSize = 160; });  // No start record fits.
   fails_cleanly(bar::kFailed);
-  ZR4_Global.capabilities.encryption = false;
+  const test::Restoring no_encryption(ZR4_Global.capabilities.encryption, false);
   fails_cleanly(bar::kRefused);
 
   api.suite.Change([](standin::Settings& s) { s = {}; });

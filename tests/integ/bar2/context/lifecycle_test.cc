@@ -24,6 +24,7 @@
 #include "lib/cmn/process/runtime.h"
 #include "support/cell.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4 {
 namespace {
@@ -59,7 +60,7 @@ class Start : public testing::Test {
 TEST_F(Start, MakesOneContextWithoutAPauseAndCanBeRepeated) {
   cell.suite.Change([](auto& settings) { settings.rights = 0x23; });
   cell.TraceAt("1-30");
-  setenv("ZR4APPNAME_RPT", "shown", 1);
+  const test::ScopedEnv zr4appname_rpt("ZR4APPNAME_RPT", "shown");
   for (int stream = 0; stream < 2; ++stream) {
     ASSERT_EQ(Init(), bar::kOk);
     EXPECT_EQ(context->mode, BarMode::kIdle);
@@ -117,14 +118,14 @@ TEST_F(Start, GoesOnWithoutACatalogueAndSaysSo) {
 }
 
 TEST_F(Start, KeepsItsFirstSettingsButNeverOffersEncodingInsideADatabaseServer) {
-  setenv("ZR4BARUPDATE", "301", 1);
+  const test::ScopedEnv zr4barupdate("ZR4BARUPDATE", "301");
   ASSERT_EQ(Init(), bar::kOk);
   EXPECT_TRUE(ZR4_Global.capabilities.encoding);
   EXPECT_FALSE(ZR4_Global.capabilities.compression);
   ZR4_Exit(context);
 
-  setenv("ZR4BARUPDATE", "5", 1);
-  cmnDefine_ORACLE8 = true;
+  zr4barupdate.Set("5");
+  const test::Restoring database_server(cmnDefine_ORACLE8, true);
   ASSERT_EQ(Init(), bar::kOk);
   EXPECT_EQ(ZR4_Global.update, 300s);
   EXPECT_FALSE(ZR4_Global.capabilities.encoding);
@@ -132,8 +133,8 @@ TEST_F(Start, KeepsItsFirstSettingsButNeverOffersEncodingInsideADatabaseServer) 
 
 TEST_F(Start, FollowsTheCallersFlags) {
   ZR4_SetFlags(caller_flag::kClusterHostname | caller_flag::kKeepServices);
-  setenv("ZR4BARHOSTNAME", "127.0.0.9", 1);
-  setenv("ZR4BARUPDATE", "soon", 1);
+  const test::ScopedEnv zr4barhostname("ZR4BARHOSTNAME", "127.0.0.9");
+  const test::ScopedEnv zr4barupdate("ZR4BARUPDATE", "soon");
   ASSERT_EQ(IpcInit(), 0);
   ASSERT_EQ(Init(), bar::kOk);
   EXPECT_EQ(cmnHostname, "127.0.0.9");

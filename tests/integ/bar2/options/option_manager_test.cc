@@ -18,6 +18,12 @@ using testing::Not;
 
 class Options : public testing::Test {
  protected:
+  // The options reach the settings of the process and the reconnection's address.
+  ~Options() override {
+    DaForgetSession();
+    ZR4_ForgetGlobals();
+  }
+
   test::Runtime runtime{"1-199"};
   test::CapturedOutput output;
   ParsedOpts o;

@@ -94,7 +94,8 @@ TEST(RestoreItem, CallbackGoesOnStopsOrFails) {
   EXPECT_EQ(api.CollectAll(), data.substr(10));
   EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), bar::kOk);
 
-  static int calls = 0;
+  static int calls;
+  calls = 0;
   ASSERT_EQ(api.NextItem(), bar::kOk);
   EXPECT_EQ(ZR4_RestoreItemCB(nullptr, [](void*, int, void*) { return calls++; }), bar::kOk);
   EXPECT_EQ(calls, 1);

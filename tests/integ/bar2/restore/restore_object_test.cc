@@ -6,6 +6,7 @@
 #include "integ/bar2/context/accessors.h"
 #include "restores.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -111,7 +112,7 @@ TEST(RestoreObject, RestoresSeveralObjectsInOneSession) {
 TEST(RestoreObject, IsSparseByTheEnvironmentUnlessTheSessionObjects) {
   Restores api;
   const standin::Version version = api.BackUp({"data"});
-  setenv("ZR4SPARSE", "", 1);
+  const test::ScopedEnv zr4sparse("ZR4SPARSE", "");
   for (const auto& [option, sparse] : {std::pair("-profile", true), {"-no_sparse", false}}) {
     api.suite.Change([&](standin::Settings& s) { s.sessionOptions = {option}; });
     ASSERT_EQ(api.StartRestore(version), bar::kOk);

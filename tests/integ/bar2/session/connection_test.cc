@@ -6,6 +6,7 @@
 #include "integ/bar2/context/accessors.h"
 #include "open_session.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4::test {
@@ -30,7 +31,7 @@ TEST(Connection, ANewSessionCarriesTheWishesOfItsKind) {
   };
 
   EXPECT_THAT(options_sent(SessionType::kBackup), ElementsAre("-bar", "DB2 nightly"));
-  setenv("ZR4DISKONLY", "1", 1);
+  const test::ScopedEnv zr4diskonly("ZR4DISKONLY", "1");
   EXPECT_THAT(options_sent(SessionType::kBackup), ElementsAre("-bar", "DB2 nightly", "-disk_only"));
   EXPECT_THAT(options_sent(SessionType::kRestore),
               ElementsAre("-bar", "DB2 nightly", "-quillet", "-no_auto_device_selection",
@@ -57,7 +58,7 @@ TEST(Connection, ARefusedStartIsRepeatedForTheWindow) {
   Integration api({.refused = {code::kStartSession}});
   const CapturedOutput output;
   for (const auto& [window, attempts] : {std::pair{"25", 3U}, {"0", 60U}}) {
-    setenv("ZR4RECONNECT_RETRY", window, 1);
+    const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY", window);
     api.suite.journal().Clear();
     EXPECT_EQ(ZR4_ConnectSession(nullptr, SessionType::kBackup, {"nightly"}), bar::kFailed);
     EXPECT_EQ(api.suite.journal().Received(Peer::kCellServer, code::kStartSession).size(),

@@ -12,6 +12,7 @@
 #include "open_session.h"
 #include "support/allocation_counter.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4::test {
@@ -77,7 +78,7 @@ TEST(Status, CostsABlockNoAllocation) {
 
 TEST(Receive, TellsTheStatusWhileItWaitsUntilItsLimit) {
   OpenSession session;
-  HurryWaits(1000);
+  const test::HurriedWaits hurried(1000);
   EXPECT_EQ(ZR4_ReceiveMessageEx(nullptr, 5s, nullptr), bar::kTimedOut);
   EXPECT_EQ(ZR4_ReceiveMessageEx(nullptr, 60s, nullptr), bar::kTimedOut);
   HurryWaits(1);
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(, ManagersAbort,
 
 TEST(SessionTrace, StartsOnceAndShowsMessagesButNoKey) {
   const Integration api;
-  setenv("ZR4DBGDIR", api.path().c_str(), 1);
+  const test::ScopedEnv zr4dbgdir("ZR4DBGDIR", api.path().c_str());
   ZR4_RestartDebugging(nullptr, "", "30", "");
   ZR4_RestartDebugging(nullptr, "first", "30", "");
   ZR4_RestartDebugging(nullptr, "second", "1", "");

@@ -9,6 +9,7 @@
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/report.h"
 #include "open_session.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -25,13 +26,23 @@ void Tell(ErhLevel level) { ErhTell(level, msg::kPreExecStarted, "the-script"); 
 
 class Routing : public testing::Test {
  protected:
-  Routing() { ReadInputFrom("/dev/null"); }
+  Routing() {
+    ReadInputFrom("/dev/null");
+    ZR4_ForgetConsole();
+  }
+  ~Routing() override {
+    dup2(input_.get(), STDIN_FILENO);
+    ZR4_ForgetConsole();
+    DaForgetSession();
+  }
 
   static void ReadInputFrom(const char* device) {
     const Descriptor input(open(device, O_RDWR | O_NOCTTY));
     ASSERT_EQ(dup2(input.get(), STDIN_FILENO), STDIN_FILENO);
   }
 
+  // Whether the input is a terminal decides where reports go; the process's input comes back.
+  const Descriptor input_{dup(STDIN_FILENO)};
   OpenSession session;
 };
 
@@ -72,7 +83,7 @@ TEST_F(Routing, EveryKindOfTextArrivesAsAWellFormedMessage) {
 TEST_F(Routing, WhatCannotBeSentIsPrintedAndTheErrorKept) {
   shutdown(IpcGetWriteSocket(session.context->smHandle), SHUT_WR);
   DaSetReconnectPort(1);  // A reconnection clears the error record.
-  setenv("ZR4RECONNECT_RETRY", "-1", 1);
+  const test::ScopedEnv zr4reconnect_retry("ZR4RECONNECT_RETRY", "-1");
   ErhFail(err::kSyntax);
 
   EXPECT_THAT(PrintedBy([] { Tell(ErhLevel::kCritical); }), HasSubstr("script the-script"));

@@ -42,6 +42,9 @@ TEST(TracedAllocation, AFailureEndsTheProcessExceptInCalloc) {
 
 TEST(TracedAllocation, AHookThatReturnsLeavesTheFailureToTheCaller) {
   const test::Runtime runtime;
+  struct UsualHooksAfterwards {
+    ~UsualHooksAfterwards() { SafeMemHooks(nullptr, nullptr); }
+  } const usual_hooks_afterwards;
   SafeMemHooks([] {}, [] {});
   EXPECT_EQ(safe_malloc(kTooMuch, {"caller.cc", 7}), nullptr);
   EXPECT_EQ(ErhErrno(), err::kNoMemory);

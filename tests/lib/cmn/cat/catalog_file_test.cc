@@ -7,6 +7,7 @@
 #include "lib/cmn/cat/catalog.h"
 #include "support/fake_clock.h"
 #include "support/own_catalog.h"
+#include "support/restoring.h"
 
 namespace {
 bool can_map = true;
@@ -42,6 +43,7 @@ class CatalogFile : public testing::TestWithParam<bool> {
     return ZR4_catopen((sandbox / "file.cat").c_str());
   }
 
+  const test::Restoring<bool> mapping_{can_map};
   test::Sandbox sandbox;
 };
 INSTANTIATE_TEST_SUITE_P(Mapped, CatalogFile, testing::Bool());
@@ -85,7 +87,7 @@ TEST_P(CatalogFile, RefusesWhatIsNoSoundCatalogue) {
 
 TEST(CatalogRead, IsTriedTenTimesBeforeItFails) {
   const test::OwnCatalog catalog("$set 1\n1 text");
-  can_map = false;
+  const test::Restoring no_mapping(can_map, false);
   ASSERT_EQ(NlsOpenCatalog(), 0);
   // Open files take the lowest free number, so the reader got that of the failed mapping.
   dup2(open("/dev/null", O_WRONLY), mapped_fd);

@@ -7,6 +7,7 @@
 #include "lib/cmn/process/directories.h"
 #include "support/fake_clock.h"
 #include "support/own_catalog.h"
+#include "support/restoring.h"
 
 namespace zr4 {
 namespace {
@@ -43,7 +44,7 @@ TEST(Locale, ChoosesTheNearestHelpDirectory) {
   std::filesystem::create_directories(sandbox / "help/de");
   test::WriteFile(sandbox / "help/de.UTF-8", "no directory");
   cmnKivHelp = sandbox / "help";
-  cmnLang = "de_AT.UTF-8";
+  const test::Restoring language(cmnLang, decltype(cmnLang)("de_AT.UTF-8"));
   EXPECT_EQ(NlsDetermineHelpPath(), sandbox / "help/de");
 
   EXPECT_EQ(NlsDetermineHelpPath(), nullptr);
@@ -53,7 +54,7 @@ TEST(Locale, ChoosesTheNearestHelpDirectory) {
 TEST(Catalog, TakesWhatTheLocaleLacksFromTheDefault) {
   const test::OwnCatalog catalog("$set 1\n1 one\n2 two");
   test::WriteFile(catalog.PathFor(kOtherLocale), test::CatalogBytes("$set 1\n1 eins"));
-  setenv("LC_ALL", kOtherLocale, 1);
+  const test::ScopedEnv lc_all("LC_ALL", kOtherLocale);
   for (int stream = 0; stream < 100; ++stream) ASSERT_EQ(NlsOpenCatalog(), 0);
 
   EXPECT_EQ(cmnLang.view(), kOtherLocale);
@@ -66,7 +67,7 @@ TEST(Catalog, TakesWhatTheLocaleLacksFromTheDefault) {
 TEST(Catalog, PassesOverADamagedFileAndSaysWhenThereIsNone) {
   const test::OwnCatalog catalog("$set 1\n1 one");
   test::WriteFile(catalog.PathFor(kOtherLocale), "not a catalogue at all");
-  setenv("LC_ALL", kOtherLocale, 1);
+  const test::ScopedEnv lc_all("LC_ALL", kOtherLocale);
   EXPECT_STREQ(NlsGetMessage({1, 1}), "one");
   EXPECT_EQ(cmnLang.view(), "C");
   EXPECT_EQ(defaultCatd, kNoCatalogFile);

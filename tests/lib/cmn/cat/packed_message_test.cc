@@ -10,6 +10,8 @@
 #include "lib/cmn/text/str_msg_global.h"
 #include "support/allocation_counter.h"
 #include "support/own_catalog.h"
+#include "support/restoring.h"
+#include "support/runtime.h"
 
 namespace zr4 {
 namespace {
@@ -88,7 +90,7 @@ TEST_F(PackedMessage, KeepsThePlaceOfWhatDoesNotFit) {
 }
 
 TEST_F(PackedMessage, NamesAMessageThatEitherSideLacks) {
-  CmnSetProgname("SENDER");
+  const test::ScopedProgname progname("SENDER");
   EXPECT_STREQ(NlsPackMessage({1, 99}, "lost"),
                "15\3 \7\"SENDER: Catalog not loaded, message #99 in set 1\n\3");
   EXPECT_EQ(RenderedField("\7\"SENDER: 5%s\n"), "SENDER: 5%s\n");
@@ -102,8 +104,7 @@ TEST_F(PackedMessage, LeavesItemsToTheReceiver) {
                "15\3 \7\1[1:2]\3 \7\2[2003]\3 \7\4"
                "86400\3 \7\5"
                "86400\3");
-  setenv("TZ", "EAST-2", 1);
-  tzset();
+  const test::ScopedTimeZone zone("EAST-2");
   EXPECT_EQ(Rendered(packed), "<Major|Fri Jan  2 02:00:00 1970|01/02/70 02:00:00>");
 
   EXPECT_STREQ(NlsFormatLiteral("level [2003]"), "Major");
@@ -121,6 +122,10 @@ TEST_F(PackedMessage, ReformatsAFloatOnlyByOneFloatingConversion) {
 
 TEST_F(PackedMessage, IsRenderedFromEveryFormInWhichItArrives) {
   const std::string message = "15\0 \7\1[1:1]\0 h\0 1\0\0"s;
+  // The process's message parses the text below; it must not point into it once it is gone.
+  struct ParseDone {
+    ~ParseDone() { StrMsgParseDoneL(StrMsgGetGlobal()); }
+  } const parse_done;
   EXPECT_EQ(Shown(NlsFormatPackedMessage(message)), "port 1 of h");
   EXPECT_EQ(Shown(NlsExtractFromSM("\7\1[1:1]\3 h\3 1")), "port 1 of h");
   EXPECT_EQ(Shown(NlsExtractFromSMAdjustLC("\7\1[1:1]\3 \xe4\3 1", "ISO-8859-1")), "port 1 of ä");

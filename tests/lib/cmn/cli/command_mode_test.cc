@@ -10,6 +10,7 @@
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/signal_handlers.h"
 #include "support/own_catalog.h"
+#include "support/runtime.h"
 
 namespace zr4 {
 namespace {
@@ -84,6 +85,7 @@ TEST_F(CommandMode, ContinuesWithoutInput) {
 }
 
 TEST(ManagerHost, ComesFromItsFileOrFailsWithTheReason) {
+  const test::ClearedErrorRecord cleared;
   const test::Sandbox sandbox;
   OwnedText host;
   EXPECT_EQ(CliReadMCMHost(host), -1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/own_catalog.h"
+#include "support/restoring.h"
 
 namespace zr4 {
 namespace {
@@ -15,10 +16,7 @@ constexpr MessageId kBase{5, 10};
 /// Each wording shows its number and all the arguments that it was given.
 class Protection : public testing::Test {
  protected:
-  Protection() {
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
+  const test::ScopedTimeZone utc_{"UTC"};
 
   static std::string Wordings() {
     std::string source = "$set 30\n30 day\n31 days\n32 week\n33 weeks\n34 !\n37 *\n$set 5\n";

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "lib/cmn/process/identity.h"
+#include "support/restoring.h"
 #include "support/sandbox.h"
 
 namespace zr4 {
@@ -14,6 +16,8 @@ namespace fs = std::filesystem;
 
 TEST(DebugLog, ANewLogGetsOneBannerAndIsOpenToEverybody) {
   const test::Sandbox sandbox;
+  // As in a process that has not asked for its host's name yet.
+  const test::Restoring host_name(cmnHostname, HostName("hostname_unknown"));
   umask(077);
   errno = EXDEV;
   DbgLogFull({"lib/a.cc", 12}, "PROG", 34, 5, nullptr, "first %d", 1);

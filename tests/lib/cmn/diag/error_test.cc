@@ -16,6 +16,11 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
+class ErrorHeader : public testing::Test {
+ protected:
+  const test::ClearedErrorRecord cleared_;
+};
+
 TEST(ErrorRecord, KeepsTheFirstMarkThroughAPromotionUntilCleared) {
   const test::Runtime runtime("1-9");
   ErhMarkM(err::kFileAccess, ENOENT, "Inner", ErhLevel::kMajor, {"inner.cc", 7});
@@ -48,6 +53,7 @@ std::string TextOf(ErrorCode code, int sys_errno = 0) {
 }
 
 TEST(ErrorRecord, SpellsOutTheError) {
+  const test::ClearedErrorRecord cleared;
   EXPECT_EQ(TextOf(err::kFileAccess), "Marked error: 1012") << "before the runtime has started";
 
   const test::Runtime runtime;
@@ -60,7 +66,7 @@ TEST(ErrorRecord, SpellsOutTheError) {
   EXPECT_THAT(runtime.DebugLog(), HasSubstr("Replacing error message for ERH 42"));
 }
 
-TEST(ErrorHeader, CarriesAnErrorToAnotherRecord) {
+TEST_F(ErrorHeader, CarriesAnErrorToAnotherRecord) {
   ErhMarkM(err::kFileAccess, ENOENT, "Sender", ErhLevel::kMajor);
   StrMsgMake(MSG_RESULT);
   ASSERT_EQ(ErhPackMsg(), 0);
@@ -86,7 +92,7 @@ int Unpack(const Fields&... fields) {
   return ErhUnpackMsgL(message);
 }
 
-TEST(ErrorHeader, TellsSuccessFromADamagedHeader) {
+TEST_F(ErrorHeader, TellsSuccessFromADamagedHeader) {
   EXPECT_EQ(Unpack(0, 3, "Sender", ""), 0);
   EXPECT_EQ(Unpack(0, 3, "Sender"), -1);
   EXPECT_EQ(Unpack("garbled", 3, "Sender", ""), -1);

@@ -53,8 +53,8 @@ class TraceFile : public testing::Test {
 };
 
 TEST_F(TraceFile, FollowsTheEnvironmentAndGrowsFromRunToRun) {
-  setenv("ZR4DBG", "-debug 1-9 /elsewhere/run.txt", 1);
-  setenv("ZR4DBGDIR", runtime.path().c_str(), 1);
+  const test::ScopedEnv zr4dbg("ZR4DBG", "-debug 1-9 /elsewhere/run.txt");
+  const test::ScopedEnv zr4dbgdir("ZR4DBGDIR", runtime.path().c_str());
   for (const char* run : {"first", "second"}) {
     DbgInit("", "", "");
     DbgPlain(9, "%s", run);
@@ -66,7 +66,7 @@ TEST_F(TraceFile, FollowsTheEnvironmentAndGrowsFromRunToRun) {
 }
 
 TEST_F(TraceFile, FallsBackToAnotherDirectory) {
-  setenv("ZR4DBG_PATH", runtime.path().c_str(), 1);
+  const test::ScopedEnv zr4dbg_path("ZR4DBG_PATH", runtime.path().c_str());
   DbgInit((runtime / "missing/run.txt").c_str(), "1", "");
   EXPECT_TRUE(fs::exists(runtime / NameWith(pid + "_")));
   EXPECT_THAT(runtime.DebugLog(), HasSubstr("Debug file cannot be opened, errcode=2"));

@@ -6,6 +6,7 @@
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/process/runtime.h"
 #include "support/allocation_counter.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -34,6 +35,8 @@ void TraceInEveryWay(const Watched& argument) {
 }
 
 TEST(Trace, WhenOffFormatsAndAllocatesNothing) {
+  // As in a process that has never traced.
+  const test::Restoring never_traced(dbgActive, false);
   const test::Runtime runtime;
   const Watched argument;
   const test::AllocationCounter allocations;
@@ -79,7 +82,7 @@ TEST(Trace, UnexpectedEventsReachTheLogWithTracingOff) {
   const test::Runtime runtime;
   DbgTrace(dbg::kUnexpected, "odd %d", 1);
   DbgMessageM({}, dbg::kUnexpected, "100%s odd");
-  cmnDefine_DISABLE_DBG_UNEXPECTED = true;
+  const test::Restoring quiet(cmnDefine_DISABLE_DBG_UNEXPECTED, true);
   DbgTrace(dbg::kUnexpected, "unheard");
 
   EXPECT_THAT(runtime.DebugLog(), AllOf(ContainsRegex("TEST\\.[0-9]+\\.0 [^\n]*\nodd 1\n"),
@@ -155,6 +158,7 @@ TEST(TraceStack, CountsCallsThatItCannotKeep) {
 }
 
 TEST(TraceStack, ACallThatSpansTheStartOrEndOfTracingLeavesNoStrayExit) {
+  const test::Restoring never_traced(dbgActive, false);
   const test::Runtime runtime;
   const std::string postfix = runtime / "late";
   {

@@ -5,6 +5,7 @@
 #include "lib/cmn/options/option_table.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/tables/media.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -72,7 +73,7 @@ TEST_F(GlobalOptions, TextsAreCutToFitAndFallBackToTheirDefaults) {
   EXPECT_EQ(glNonResidentLocation, "Vault 7");
   EXPECT_EQ(glFileLibraryView, "Id Space Protection Pool Label");
 
-  cmnCSHostname = "cell";
+  const test::Restoring cell_server(cmnCSHostname, HostName("cell"));
   Dispatch({});
   EXPECT_EQ(glClnTapeBCPrefix, "CLN");
   EXPECT_EQ(glNonResidentLocation, "");

@@ -9,6 +9,7 @@
 #include "lib/cmn/os/file_status.h"
 #include "lib/cmn/os/find_file.h"
 #include "lib/cmn/os/whole_file.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace {
@@ -43,6 +44,8 @@ class Files : public testing::Test {
   }
 
   std::string Logged() const { return runtime.DebugLog().substr(log_at_start); }
+
+  const test::ScopedWorkingDirectory working_directory_;
 
   static CmnFileStat Status(const char* path) {
     CmnFileStat status;
@@ -222,7 +225,7 @@ TEST_F(Files, NeitherASaveNorACopyWritesThroughALinkAtItsTarget) {
 }
 
 TEST_F(Files, AFailingCloseFailsTheSaveAndTheCopy) {
-  writers_fail_to_close = true;
+  const test::Restoring failing(writers_fail_to_close, true);
   EXPECT_EQ(CmnPutFile("f", "text"), -1);
   EXPECT_EQ(ErhErrno(), err::kFileAccess);
   EXPECT_EQ(ErhSysErrno(), EDQUOT);

@@ -3,6 +3,7 @@
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/os/signal_handlers.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -12,6 +13,9 @@ using testing::HasSubstr;
 using testing::Not;
 
 TEST(Cluster, OnlyAnExactOneSetsTheFlags) {
+  const test::ScopedEnv setting_kept("ZR4SGENABLED");
+  const test::Restoring cluster(cmnClus);
+  const test::Restoring cluster_library(cmnClusLibLoaded);
   for (const char* setting : {"ZR4SGENABLED=11", "ZR4SGENABLED=0", "ZR4SGENABLED=yes"}) {
     PutEnv(setting);
     UxCheckCluster();

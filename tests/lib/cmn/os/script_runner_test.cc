@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <numeric>
+#include <vector>
 
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/options/global_options.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -73,8 +75,8 @@ TEST_F(Scripts, EachWayToFailHasItsResult) {
 }
 
 TEST_F(Scripts, TheTimeOutBoundsSilenceAndThenTheWaitForTheEnd) {
-  test::HurryWaits(50);
-  setenv("ZR4EXECTIMEOUT", "5", 1);
+  const test::HurriedWaits hurried(50);
+  const test::ScopedEnv zr4exectimeout("ZR4EXECTIMEOUT", "5");
   EXPECT_EQ(Shell("exec " + Hang(), {.timeout = 1'000'000}), Outcome(script::kTimedOut, 0));
   EXPECT_EQ(Shell("exec >&- 2>&-; exec 3>/dev/null; " + Hang() + " >&3"),
             Outcome(script::kTimedOut, 0));
@@ -88,7 +90,7 @@ TEST_F(Scripts, ADaemonThatKeepsThePipeOpenDoesNotHoldTheCall) {
 TEST_F(Scripts, WithoutWaitingNoStatusComesBackAndTheHostKeepsItsHandler) {
   const auto hosts_handler = +[](int) {};
   signal(SIGCHLD, hosts_handler);
-  setenv("ZR4EXECTIMEOUT", "600", 1);
+  const test::ScopedEnv zr4exectimeout("ZR4EXECTIMEOUT", "600");
   EXPECT_EQ(Shell("exit 3"), Outcome(script::kEnded, 3));
   EXPECT_EQ(Shell("echo hello; exit 5", {.timeout = script::kNoWait}), Outcome(script::kEnded, 0));
   EXPECT_THAT(output.console, ElementsAre("hello\n"));
@@ -96,7 +98,7 @@ TEST_F(Scripts, WithoutWaitingNoStatusComesBackAndTheHostKeepsItsHandler) {
 }
 
 TEST_F(Scripts, AnotherChildsEndDoesNotBlockTheRunner) {
-  test::HurryWaits(10);
+  const test::HurriedWaits hurried(10);
   EXPECT_EQ(Shell("kill -CHLD $PPID; exec " + Hang(), {.timeout = 5}),
             Outcome(script::kTimedOut, 0));
 }
@@ -156,12 +158,18 @@ TEST_F(Scripts, AnUnknownUserRunsNothing) {
 }
 
 TEST_F(Scripts, AUserGetsNoneOfTheCallersGroups) {
+  // The test's own groups change for the test, and come back at its end.
+  struct KeptGroups {
+    KeptGroups() : groups(getgroups(0, nullptr)) { getgroups(groups.size(), groups.data()); }
+    ~KeptGroups() { setgroups(groups.size(), groups.data()); }
+    std::vector<gid_t> groups;
+  } const kept_groups;
   const passwd* nobody = getpwnam("nobody");
   const gid_t callers_group = 4242;
   if (nobody == nullptr || setgroups(1, &callers_group) != 0) GTEST_SKIP() << "needs root";
   const std::string ids = std::to_string(nobody->pw_uid) + " " + std::to_string(nobody->pw_gid);
 
-  glDefScriptUser = "nobody";
+  const test::Restoring default_user(glDefScriptUser, NameText("nobody"));
   for (const char* user : {"nobody", "no such user"}) {
     EXPECT_EQ(Shell("echo $(id -u) $(id -G)", {.user = user}), Outcome(script::kEnded, 0));
   }

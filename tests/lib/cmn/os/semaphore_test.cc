@@ -5,6 +5,7 @@
 
 #include "lib/cmn/base/scoped.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
 #include "support/sandbox.h"
 
 namespace {
@@ -81,7 +82,11 @@ TEST_F(Semaphores, AProcessThatEndsGivesItsUnitBackUnlessToldNotTo) {
 }
 
 TEST_F(Semaphores, WithoutATimedOperationAWaitPolls) {
-  symbols_hidden = true;
+  struct LookedForAgain {
+    LookedForAgain() { CmnSemForgetTimedOperation(); }
+    ~LookedForAgain() { CmnSemForgetTimedOperation(); }
+  } const looked_for_again;
+  const test::Restoring hidden(symbols_hidden, true);
   set = CmnSemCreate(nullptr, 0, 1, 0);
   EXPECT_EQ(CmnSemWait(set, 1, 250ms), 0);
   EXPECT_EQ(CmnSemWait(set, 1, 250ms), kSemTimedOut);

@@ -18,7 +18,17 @@ constexpr auto kStatic = ContextOf<State, ContextSlot::kParser>::Static("Static"
 constexpr auto kOnHeap = ContextOf<State, ContextSlot::kIntegration>::OnHeap(
     "OnHeap", [](void*) { events += "forked "; });
 
-TEST(Context, ASlotIsMadeOnceAndStartsAfreshAfterItsRelease) {
+/// Slots belong to the process: each test gives back those it made, and its record of events.
+class Context : public testing::Test {
+ protected:
+  ~Context() override {
+    kStatic.Release();
+    kOnHeap.Release();
+    events.clear();
+  }
+};
+
+TEST_F(Context, ASlotIsMadeOnceAndStartsAfreshAfterItsRelease) {
   int storage = 7;
   const CmnContextDesc plain = {"Plain", &storage, sizeof(storage)};
   EXPECT_EQ(CmnCreateContextEx(plain, ContextSlot::kParser), &storage);
@@ -34,7 +44,7 @@ TEST(Context, ASlotIsMadeOnceAndStartsAfreshAfterItsRelease) {
   EXPECT_EQ(events, "made released made ");
 }
 
-TEST(Context, AForkRunsEveryHookBeforeItReleasesAnything) {
+TEST_F(Context, AForkRunsEveryHookBeforeItReleasesAnything) {
   kStatic.Get();
   kOnHeap.Get();
   CmnContextAtFork();

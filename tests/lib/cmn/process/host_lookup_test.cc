@@ -18,7 +18,12 @@ in_addr_t FirstAddress(const hostent& entry) {
   return address;
 }
 
-TEST(HostLookup, AnAnswerStandsUntilItLapsesAndAFailureNotAtAll) {
+class HostLookup : public testing::Test {
+ protected:
+  const test::FreshResolver resolver_;
+};
+
+TEST_F(HostLookup, AnAnswerStandsUntilItLapsesAndAFailureNotAtAll) {
   ASSERT_NE(CmnLookUpHost("localhost"), nullptr);
   test::resolver_outages = 1;
   ClockPause(kHostAnswerLife - std::chrono::seconds(1));
@@ -32,7 +37,7 @@ TEST(HostLookup, AnAnswerStandsUntilItLapsesAndAFailureNotAtAll) {
   EXPECT_NE(CmnLookUpHost("localhost"), nullptr);
 }
 
-TEST(HostLookup, EachNameKeepsItsOwnAnswerWhileMoreNamesComeThanAreKept) {
+TEST_F(HostLookup, EachNameKeepsItsOwnAnswerWhileMoreNamesComeThanAreKept) {
   for (int round = 0; round < 2; ++round) {
     for (int last = 1; last <= 12; ++last) {
       const std::string name = "127.0.0." + std::to_string(last);

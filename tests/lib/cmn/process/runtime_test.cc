@@ -12,6 +12,8 @@
 #include "lib/cmn/process/pause.h"
 #include "lib/cmn/process/resolver_outages.h"
 #include "support/fake_clock.h"
+#include "support/restoring.h"
+#include "support/runtime.h"
 #include "support/sandbox.h"
 
 namespace zr4 {
@@ -23,7 +25,17 @@ int Start(ErhLevel report_level = ErhLevel::kWarning) {
   return CmnInit("PROG", "id", "", "", "", report_level);
 }
 
-TEST(Runtime, OneEndUndoesAnyNumberOfStarts) {
+/// Each test ends every start it makes, and leaves the program name as it found it.
+class Runtime : public testing::Test {
+ protected:
+  ~Runtime() override {
+    if (CmnIsInitialized()) CmnExit();
+  }
+
+  const test::ScopedProgname progname_;
+};
+
+TEST_F(Runtime, OneEndUndoesAnyNumberOfStarts) {
   const test::Sandbox sandbox;
   EXPECT_EQ(CmnExit(), 0);
   EXPECT_STREQ(CmnGetProgname(), "(LibCmn.lib)");
@@ -38,24 +50,25 @@ TEST(Runtime, OneEndUndoesAnyNumberOfStarts) {
   EXPECT_EQ(CmnExit(), 0);
 }
 
-TEST(Runtime, LearnsAboutItsSurroundingsOnlyOnce) {
+TEST_F(Runtime, LearnsAboutItsSurroundingsOnlyOnce) {
+  const test::Restoring fresh_process(cmnProcessInited, false);
   const test::Sandbox sandbox;
   test::WriteFile(sandbox / "client/cell_server", "127.0.0.9\n");
   test::WriteFile(sandbox / "base/.vornrc", "ZR4SETTING=from-file\n");
-  setenv("ZR4SETTING", "before", 1);
+  const test::ScopedEnv zr4setting("ZR4SETTING", "before");
   ASSERT_EQ(Start(), 0);
   EXPECT_STREQ(getenv("ZR4SETTING"), "from-file");
   EXPECT_NE(cmnHostname, "hostname_unknown");
   CmnExit();
 
   test::WriteFile(sandbox / "client/cell_server", "127.0.0.10\n");
-  setenv("ZR4SETTING", "later", 1);
+  zr4setting.Set("later");
   ASSERT_EQ(Start(), 0);
   EXPECT_STREQ(getenv("ZR4SETTING"), "later");
   EXPECT_EQ(cmnCSHostname, "127.0.0.9");
 }
 
-TEST(Runtime, HooksSurviveAStartButNotAnEnd) {
+TEST_F(Runtime, HooksSurviveAStartButNotAnEnd) {
   const test::Sandbox sandbox;
   const ErhHook hook = [](const char*) { return 0; };
   ErhSetHooks(hook, nullptr);
@@ -66,7 +79,7 @@ TEST(Runtime, HooksSurviveAStartButNotAnEnd) {
   EXPECT_EQ(ErhSetHooks(nullptr, nullptr).report, &ErhReportHook);
 }
 
-TEST(Runtime, DoesNotStartWithoutACatalogue) {
+TEST_F(Runtime, DoesNotStartWithoutACatalogue) {
   const test::Sandbox sandbox;
   cmnKivNls = sandbox / "nowhere";
   EXPECT_EQ(Start(), -1);
@@ -74,17 +87,17 @@ TEST(Runtime, DoesNotStartWithoutACatalogue) {
   EXPECT_THAT(ErhFormatCmnInitFailure().get(), testing::StartsWith("Non-recoverable error:\n("));
 }
 
-TEST(Runtime, RegistersNoExitHandlerInAHostsProcess) {
+TEST_F(Runtime, RegistersNoExitHandlerInAHostsProcess) {
   const auto exit_with_handler = [] {
     CmnSetAtAxit([] { _exit(1); });
     CmnExitProcess(0);
   };
   EXPECT_EXIT(exit_with_handler(), testing::ExitedWithCode(1), "");
-  cmnDefine_NOATEXIT = true;
+  const test::Restoring no_atexit(cmnDefine_NOATEXIT, true);
   EXPECT_EXIT(exit_with_handler(), testing::ExitedWithCode(0), "");
 }
 
-TEST(Runtime, YieldsByStep) {
+TEST_F(Runtime, YieldsByStep) {
   for (int step = 0; step <= 6; ++step) ZR4_Yield(YieldStep{step});
   EXPECT_EQ(test::TimePaused().count(), 1'111'100);
 }
@@ -99,6 +112,7 @@ TEST(HostInfo, ExpandsNamesThatResolve) {
 }
 
 TEST(HostInfo, OutlastsABriefOutageOfTheResolverAndLogsALongOne) {
+  const test::FreshResolver resolver;
   const test::Sandbox sandbox;
   test::resolver_outages = 5;
   EXPECT_NE(GetHostByName("localhost"), nullptr);
@@ -110,6 +124,7 @@ TEST(HostInfo, OutlastsABriefOutageOfTheResolverAndLogsALongOne) {
 
 TEST(HostInfo, ThePortHasADefaultAndYieldsToAGlobalOption) {
   if (getservbyname("vorn", "tcp") != nullptr) GTEST_SKIP() << "this machine names the service";
+  const test::Restoring not_looked_up(glInetPort, 0);
   const test::Sandbox sandbox;
   EXPECT_EQ(CmnGetInetPort(), 5555);
   EXPECT_THAT(sandbox.DebugLog(), HasSubstr("Unable to detect port for service vorn"));

@@ -5,6 +5,7 @@
 #include "lib/cmn/tables/integrations.h"
 #include "lib/cmn/tables/media.h"
 #include "lib/cmn/tables/platforms.h"
+#include "support/restoring.h"
 
 namespace zr4 {
 namespace {
@@ -35,7 +36,7 @@ TEST(Media, AreClassedAndRecognised) {
   EXPECT_STREQ(mediaClasses[MmFindClass(15)].name, "UNKNOWN");
 
   EXPECT_EQ(MmGetCartType("daily", "CLN01"), MediumFormat::kOwn);
-  glClnTapeBCPrefix = "CLN";
+  const test::Restoring cleaning_prefix(glClnTapeBCPrefix, decltype(glClnTapeBCPrefix)("CLN"));
   EXPECT_EQ(MmGetCartType("daily", "CLN01"), MediumFormat::kCleaningTape);
   EXPECT_EQ(MmGetCartType("", nullptr), MediumFormat::kBlank);
   EXPECT_EQ(MmGetCartType("-tar", ""), MediumFormat::kTar);

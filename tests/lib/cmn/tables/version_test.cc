@@ -4,6 +4,7 @@
 
 #include "lib/cmn/process/identity.h"
 #include "lib/cmn/tables/compatibility.h"
+#include "support/runtime.h"
 #include "support/sandbox.h"
 
 namespace zr4 {
@@ -24,7 +25,7 @@ TEST(VersionText, IsWholeOrEmpty) {
   EXPECT_EQ(MadeIn(brief.size() + 5, MakeShortVersionString), brief);
   EXPECT_EQ(MadeIn(brief.size() + 4, MakeShortVersionString), "");
 
-  CmnSetProgname(" DB2RELAY ");
+  const test::ScopedProgname progname(" DB2RELAY ");
   const std::string full = MadeIn(256, MakeVersionString);
   EXPECT_THAT(full, StartsWith("Vorn (stand-in): DB2RELAY, internal build 243, built on "));
   EXPECT_EQ(MadeIn(full.size() + 1, MakeVersionString), full);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -18,8 +19,9 @@ TEST(EnvReaders, KeepTheDefaultUnlessTheVariableReads) {
                                                       {"", true, kDefault},
                                                       {"maybe", false, kDefault},
                                                       {nullptr, false, kDefault}};
+  const test::ScopedEnv setting("ZR4SETTING");
   for (const auto& [text, valid, expected] : cases) {
-    text != nullptr ? setenv("ZR4SETTING", text, 1) : unsetenv("ZR4SETTING");
+    setting.Set(text);
     int value = kDefault;
     EXPECT_EQ(EnvReadInt("ZR4SETTING", value), valid) << text;
     EXPECT_EQ(value, expected) << text;
@@ -29,7 +31,7 @@ TEST(EnvReaders, KeepTheDefaultUnlessTheVariableReads) {
 
 TEST(EnvReaders, TraceOurSettingsButNoSecret) {
   const test::Runtime runtime("18");
-  setenv("ZR4SETTING", "harmless", 1);
+  const test::ScopedEnv zr4setting("ZR4SETTING", "harmless");
   EnvGetString("ZR4SETTING");
   for (const char* name : {"ZR4_PASSWORD", "ZR4Key", "DB2_LOGIN"}) {
     setenv(name, "987654321", 1);

@@ -10,6 +10,7 @@
 #include "lib/cmn/text/object_name.h"
 #include "lib/cmn/text/rc_file.h"
 #include "lib/cmn/text/time_text.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -91,8 +92,10 @@ TEST(Identifiers, HaveTheirFixedShapes) {
   EXPECT_STREQ(StrFromGuid(text.buffer(), 0xA, 0x00030002, 0x04030201, 0x08070605),
                "0000000a-0002-0003-0201-030405060708");
 
-  cmnHostname = "127.0.0.2";
+  const test::Restoring host_name(cmnHostname, HostName("127.0.0.2"));
+  StrForgetMediumIds();
   EXPECT_THAT(StrGenerateMediumId(), MatchesRegex("0200007f:[0-9a-f]{8}:[0-9a-f]{4}:0001"));
+  StrForgetMediumIds();
 }
 
 TEST(Identifiers, AUserIsSplitInEitherForm) {
@@ -134,11 +137,15 @@ TEST(MediumText, ShowsLabelAndPlace) {
   EXPECT_STREQ(StrToUserLocation("tape", place.c_str(), "lib"), "[lib:    12 B] tape");
   EXPECT_STREQ(StrToUserLocation("", "12", "lib"), "[lib:    12]");
   EXPECT_STREQ(StrToUserLocation("tape", nullptr, nullptr), "tape");
-  glNonResidentLocation = "shelf";
+  const test::Restoring non_resident(glNonResidentLocation,
+                                     decltype(glNonResidentLocation)("shelf"));
   EXPECT_STREQ(StrToUserLocation("tape", nullptr, nullptr), "[shelf] tape");
 }
 
 TEST(RcFile, GivesItsVariablesToTheEnvironment) {
+  const test::ScopedEnv foo("RC_FOO");
+  const test::ScopedEnv empty("RC_EMPTY");
+  const test::ScopedEnv twice("RC_TWICE");
   const test::Runtime runtime;
   const test::TempDir base;
   cmnKivBase = base.path().c_str();

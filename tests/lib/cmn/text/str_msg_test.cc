@@ -11,6 +11,7 @@
 #include "lib/cmn/text/dyn_buf.h"
 #include "lib/cmn/text/str_msg_global.h"
 #include "support/allocation_counter.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -212,7 +213,7 @@ TEST(StrMsgParse, ReadsALoneNumberQuicklyOnlyWhereTheGeneralParseReadsTheSame) {
 
 // With classes of one byte, AddressSanitizer sees the first byte read past a packet's seal.
 TEST(StrMsgParse, SurvivesAnyBytesEvenOnceDetached) {
-  dynBufOpt = 1;
+  const test::Restoring smallest_step(dynBufOpt, 1);
   const std::string alphabet = "\0\0\0 17\x03\xFF\xFE\xEE\xD8\xDC"s;
   const std::string starts[] = {"", "1", "\xFF\xFE", "\xFE\xFF", "\xFF\xFE\xFF\xEE\xFE\xEE"};
   std::mt19937 random(1);
@@ -313,12 +314,16 @@ TEST(StrMsgBuffers, GrowInClassesAndShrinkAfterALargeMessage) {
 }
 
 TEST(StrMsgBuffers, SettingsComeFromTheEnvironment) {
-  setenv("ZR4_DYNBUFOVERSIZE", "17", 1);
-  setenv("ZR4_DYNBUFMAX", "300000", 1);
+  // The settings are read once and kept; those of the environment outside the test come back.
+  struct Reconfigured {
+    ~Reconfigured() { StrMsgConfigure(); }
+  } const reconfigured;
+  const test::ScopedEnv oversize("ZR4_DYNBUFOVERSIZE", "17");
+  const test::ScopedEnv most("ZR4_DYNBUFMAX", "300000");
   StrMsgConfigure();
   EXPECT_EQ(dynBufOversize, 1);
 
-  setenv("ZR4_DYNBUFOVERSIZE", "4", 1);
+  oversize.Set("4");
   StrMsgConfigure();
   StrMsg msg;
   EXPECT_EQ(DynBufChkSizeL(msg, 1000, DynBufRequest::kReceive), 16256);

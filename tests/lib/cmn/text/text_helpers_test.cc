@@ -13,6 +13,7 @@
 #include "lib/cmn/text/product_version.h"
 #include "lib/cmn/text/time_text.h"
 #include "lib/cmn/text/trimming.h"
+#include "support/restoring.h"
 
 namespace zr4 {
 namespace {
@@ -123,12 +124,16 @@ TEST(HostNames, IgnoreCaseUpTo63Characters) {
 }
 
 TEST(HostNames, AreExactWhenTheEnvironmentSaysSo) {
-  setenv("ZR4_HOSTCMPINSENSITIVE", "0", 1);
+  struct ForgetRule {
+    ForgetRule() { HostForgetCaseRule(); }
+    ~ForgetRule() { HostForgetCaseRule(); }
+  } const forget;
+  const test::ScopedEnv exact("ZR4_HOSTCMPINSENSITIVE", "0");
   EXPECT_NE(HostStrCmp("HostA", "hosta"), 0);
 }
 
 TEST(TimeText, ReadsAndWritesLocalTimes) {
-  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  const test::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
   for (const auto& [text, shown] : {std::pair{"2009-03-04", "2009-03-04 00:00:00"},
                                     {"09/7/4 12.30.00", "2009-07-04 12:30:00"},
                                     {"99-1-32T1:2:3", "1999-02-01 01:02:03"},
@@ -217,7 +222,7 @@ TEST(CommandLine, IsSplitAtBlanksOutsideQuotes) {
 }
 
 TEST(CommandLine, HasItsVariablesExpandedAndItsShellSignsSpotted) {
-  setenv("ONE", "1", 1);
+  const test::ScopedEnv one("ONE", "1");
   EXPECT_STREQ(StrExpandEnvironmentStrings("x${ONE}y%ONE%$ONE.$NOT_SET.${ONE 5% $").get(),
                "x1y11..${ONE 5% $");
   for (const char* command : {"a;b", "`a`", "$(a)", "a&", "a|b", "a>b", "a<b", "../a"}) {
