@@ -99,7 +99,7 @@ TEST_F(ErrorHeader, TellsSuccessFromADamagedHeader) {
   EXPECT_EQ(ErhErrno(), 0);
 }
 
-TEST(ErrorHeader, KeepsAPeersLevelAnErrorLevel) {
+TEST_F(ErrorHeader, KeepsAPeersLevelAnErrorLevel) {
   const std::pair<int, ErhLevel> cases[] = {
       {2, ErhLevel::kMajor},          {4, ErhLevel::kNormal}, {5, ErhLevel::kCritical},
       {INT_MAX, ErhLevel::kCritical}, {-7, ErhLevel::kBare},  {INT_MIN, ErhLevel::kBare},
