@@ -104,6 +104,13 @@ TEST_F(Retrieving, ADamagedCopyIsNoLog) {
   EXPECT_THAT(suite.journal().Reports(), Contains(HasSubstr("[146:12]")));
 }
 
+// A log archived from a device has no size on record, so any size that comes back is its own.
+TEST_F(Retrieving, ACopyWithoutARecordedSizeComesBackWhole) {
+  Damage(RecordKind::kAttributes, kItemSizeAt, 0);
+  EXPECT_EQ(Retrieve(), 0) << Output();
+  EXPECT_EQ(ReadFile(log), bytes);
+}
+
 TEST_F(Retrieving, AStreamThatBreaksOffLeavesNoPartOfALog) {
   for (const Placement placement : {Placement::kLocal, Placement::kRemote}) {
     suite.Change([&](Settings& settings) { settings.placement = placement; });

@@ -101,16 +101,17 @@ int StartServices(BarContext& context) {
   return LearnRights(context);
 }
 
-void CloseConnections(BarContext& context) {
+/// Ends the lines that a context still holds, tracing in the name of the call that ends it.
+void CloseConnections(BarContext& context, const char* caller = kExitTraceName) {
   if (HasManager(context)) {
-    DbgTrace(dbg::kUnexpected, "[%s] INTERNAL ERROR: SM handle [%d] still open.\n", kExitTraceName,
+    DbgTrace(dbg::kUnexpected, "[%s] INTERNAL ERROR: SM handle [%d] still open.\n", caller,
              context.smHandle);
     // Leaving is no occasion to wait for a session manager that has gone.
     DaSetReconnectPort(0);
     ZR4_Abort(&context, kAbortLeftOpen);
   }
   if (context.dbsmHandle != kIpcNoHandle) {
-    DbgTrace(dbg::kIntegration, "[%s] Disconnecting DBSM.", kExitTraceName);
+    DbgTrace(dbg::kIntegration, "[%s] Disconnecting DBSM.", caller);
     IpcShutdownAndCloseConnection(context.dbsmHandle);
   }
 }
@@ -224,7 +225,7 @@ int ZR4_AbortAndExit(BarContext* context) {
   ErhClearErrorM();
   // The goodbye may fail for want of memory; the release, which needs none, comes all the same.
   const Deferred release([context] { Release(*context); });
-  CloseConnections(*context);
+  CloseConnections(*context, "ZR4_AbortAndExit");
   return bar::kOk;
 }
 

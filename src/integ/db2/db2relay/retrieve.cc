@@ -72,8 +72,9 @@ bool MoveData(BarContext* context, int fd, const char* path, const ZR4_Item& ite
     Db2Log("The archiving of %s had failed with code %d", path, completion_code);
     return false;
   }
-  // The stream goes on after a record that the medium has lost, and a stray record adds bytes.
-  if (size != item.size) {
+  // The stream goes on after a record that the medium has lost, and a stray record adds bytes. A
+  // log archived from a device promised no size, and its item records none.
+  if (item.size != 0 && size != item.size) {
     Db2Log("The archived copy of %s has %ld bytes where %ld were archived", path, size, item.size);
     return false;
   }
