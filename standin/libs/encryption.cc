@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -103,10 +105,21 @@ int Transform(void* address, void* data, int length) {
   return Crypto().EVP_EncryptUpdate(ContextAt(address).cipher, bytes, &written, bytes, length);
 }
 
+/// The padding before `getKeyInfo`, which a library might take for a word of its own.
+std::uint32_t UnnamedWord(const DaeInitParams& params) {
+  std::uint32_t word = 0;
+  std::memcpy(
+      &word,
+      reinterpret_cast<const char*>(&params) + offsetof(DaeInitParams, getKeyInfo) - sizeof word,
+      sizeof word);
+  return word;
+}
+
 }  // namespace
 
 void* DaeInit(const DaeInitParams* params) {
   if (params->algorithm != kDaeAes256 || params->getKeyInfo == nullptr) return nullptr;
+  if (UnnamedWord(*params) != 0) return nullptr;
   return Crypto().library != nullptr ? new Context(*params) : nullptr;
 }
 

@@ -120,4 +120,17 @@ int DaeGetKeyInfo(int handle, char* buffer, void* record, int action) {
   return ReadAnswer(answer, code, record, action) ? code : -1;
 }
 
+void DaeFillZeroed(DaeInitParams& block, const DaeInitParams& fields) {
+  std::memset(static_cast<void*>(&block), 0, sizeof block);
+  block.algorithm = fields.algorithm;
+  block.mode = fields.mode;
+  block.direction = fields.direction;
+  block.localVector = fields.localVector;
+  block.kmsHandle = fields.kmsHandle;
+  block.kmsBuffer = fields.kmsBuffer;
+  block.reserved = fields.reserved;
+  block.getKeyInfo = fields.getKeyInfo;
+  block.trace = fields.trace;
+}
+
 }  // namespace zr4

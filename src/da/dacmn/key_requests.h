@@ -9,4 +9,9 @@ namespace zr4 {
 /// `buffer` has kDaeMessageBufferSize bytes, and keeps nothing of the answer.
 int DaeGetKeyInfo(int handle, char* buffer, void* record, int action);
 
+/// Fills the block with the fields given on bytes that are all 0 else, the padding between the
+/// fields too: the encryption library may read a word there. A copy of a block may not keep its
+/// padding, hence the block to fill.
+void DaeFillZeroed(DaeInitParams& block, const DaeInitParams& fields);
+
 }  // namespace zr4

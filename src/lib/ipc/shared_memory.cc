@@ -1,8 +1,18 @@
 #include "lib/ipc/shared_memory.h"
 
+#include <fcntl.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/clock.h"
 #include "lib/ipc/instance.h"
@@ -45,15 +55,80 @@ int AwaitSegment(key_t key, std::size_t size) {
   }
 }
 
+/// A line of /proc/<pid>/maps: "start-end perms offset device inode path". The kernel names a
+/// System V segment "/SYSV" and its key in eight hex digits, and gives its id as the inode.
+bool MapsSegment(std::string_view line, int id, key_t key) {
+  constexpr std::string_view kBlanks = " \t";
+  std::size_t at = 0;
+  for (int field = 0; field < 4; ++field) {
+    at = line.find_first_of(kBlanks, line.find_first_not_of(kBlanks, at));
+    if (at == std::string_view::npos) return false;
+  }
+  at = line.find_first_not_of(kBlanks, at);
+  if (at == std::string_view::npos) return false;
+  unsigned long inode = 0;
+  const auto [inode_end, inode_error] = std::from_chars(line.data() + at, line.end(), inode);
+  if (inode_error != std::errc() || inode != static_cast<unsigned>(id)) return false;
+
+  line.remove_prefix(inode_end - line.data());
+  line.remove_prefix(std::min(line.find_first_not_of(kBlanks), line.size()));
+  constexpr std::string_view kSysV = "/SYSV";
+  constexpr std::size_t kKeyDigits = 8;
+  if (!line.starts_with(kSysV) || line.size() < kSysV.size() + kKeyDigits) return false;
+  const char* digits = line.data() + kSysV.size();
+  std::uint32_t named = 0;
+  const auto [key_end, key_error] = std::from_chars(digits, digits + kKeyDigits, named, 16);
+  return key_error == std::errc() && key_end == digits + kKeyDigits &&
+         named == static_cast<std::uint32_t>(key);
+}
+
+/// Far more than the map list of any process within the kernel's default limit of mappings.
+constexpr std::size_t kMapsReadLimit = std::size_t{16} << 20;
+
+/// Whether the process has the segment attached now. A list that cannot be read, or is longer
+/// than we read, counts as no. Lines go through one fixed buffer; one longer than it names a path,
+/// never a segment, and is passed over.
+bool HasAttached(pid_t process, int id, key_t key) {
+  FixedText<31> path;
+  path.Printf("/proc/%d/maps", static_cast<int>(process));
+  const Descriptor maps(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!maps) return false;
+
+  std::array<char, 4096> buffer;
+  std::size_t kept = 0;
+  bool overlong = false;
+  for (std::size_t total = 0; total < kMapsReadLimit;) {
+    const ssize_t got = read(maps.get(), buffer.data() + kept, buffer.size() - kept);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    total += static_cast<std::size_t>(got);
+    std::string_view rest(buffer.data(), kept + static_cast<std::size_t>(got));
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+      if (!overlong && MapsSegment(rest.substr(0, end), id, key)) return true;
+      overlong = false;
+      rest.remove_prefix(end + 1);
+    }
+    if (rest.size() == buffer.size()) {
+      overlong = true;
+      rest = {};
+    }
+    std::memmove(buffer.data(), rest.data(), rest.size());
+    kept = rest.size();
+  }
+  return false;
+}
+
 /// Whether the segment is the one that the provider holds, and no other that has come to lie under
-/// its key: say after the provider has ended and its segment has gone with it.
-bool HeldBy(int id, pid_t provider) {
+/// its key: say after the provider has ended and its segment has gone with it. The last attacher
+/// that the kernel keeps tells nothing, since any attach or detach by anyone, an inherited copy
+/// going with its process's exit among them, replaces it.
+bool HeldBy(int id, key_t key, pid_t provider, Where caller) {
   shmid_ds status = {};
   if (shmctl(id, IPC_STAT, &status) != 0) return false;
   if (status.shm_cpid == provider && status.shm_perm.cuid == geteuid()) return true;
-  if (status.shm_lpid == provider) return true;
-  DbgTrace(dbg::kUnexpected, "Segment %d was created by %d and last attached by %d, not by %d", id,
-           status.shm_cpid, status.shm_lpid, provider);
+  if (HasAttached(provider, id, key)) return true;
+  DbgTraceAt(caller, dbg::kUnexpected, "Segment %d was created by %d, and %d has not attached it",
+             id, status.shm_cpid, provider);
   errno = EPERM;
   return false;
 }
@@ -123,18 +198,22 @@ int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size) {
 }
 
 int IpcAttachShmemOf(int handle, key_t key, char*& address, std::size_t size, pid_t provider) {
-  IpcEntry* entry = IpcGetEntry(handle);
+  // This is the attach of a peer's segment, and the trace and the mark say so in its name.
+  const Where here(__builtin_FILE(), __builtin_LINE(), "IpcAttachShmem");
+  IpcEntry* entry = IpcGetEntry(handle, here);
   if (entry == nullptr) return -1;
 
   const int id = key == IPC_PRIVATE ? -1 : shmget(key, size, IPC_SHMEM_PERM);
   if (id < 0) {
     if (key == IPC_PRIVATE) errno = EINVAL;
-    DbgTrace(dbg::kIpcFailure, "[%s] shmget(%d, %zu, IPC_SHMEM_PERM) failed (err=%d)", __func__,
-             key, size, errno);
-    return ErhFail(err::kIpcShmemAttach, errno);
+    DbgTraceAt(here, dbg::kIpcFailure, "[%s] shmget(%d, %zu, IPC_SHMEM_PERM) failed (err=%d)",
+               here.function, key, size, errno);
+    return ErhFail(err::kIpcShmemAttach, errno, ErhLevel::kCritical, here);
   }
-  if (!HeldBy(id, provider)) return ErhFail(err::kIpcShmemAttach, errno);
-  return Attach(*entry, {.size = size, .id = id, .key = key}, address);
+  if (!HeldBy(id, key, provider, here)) {
+    return ErhFail(err::kIpcShmemAttach, errno, ErhLevel::kCritical, here);
+  }
+  return Attach(*entry, {.size = size, .id = id, .key = key}, address, here);
 }
 
 int IpcDetachShmem(int handle) {

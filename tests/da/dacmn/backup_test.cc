@@ -138,7 +138,8 @@ TEST_F(Backup, AnEncryptionThatCannotNameItsKeyGetsNoRecord) {
   rig.agent.Send(rig.Geometry(1024, 4)).Expect(kOpen).Expect(kStop);
   ASSERT_TRUE(BmInit(rig.params));
 
-  const DaeInitParams params{.getKeyInfo = DaeGetKeyInfo};
+  DaeInitParams params;
+  DaeFillZeroed(params, {.getKeyInfo = DaeGetKeyInfo});
   void* keyless = DaeInit(&params);
   EXPECT_FALSE(RmCreateObjEncryptRec({}, keyless));
   DaeExit(&keyless);

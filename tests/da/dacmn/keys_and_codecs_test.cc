@@ -69,7 +69,8 @@ TEST_F(Keys, EachItemIsEncryptedAnewAndComesBackInOtherPieces) {
   std::string stored[2] = {plain, plain};
   DaeMetaData metadata;
   for (const bool local : {false, true}) {
-    const DaeInitParams params{.localVector = local, .getKeyInfo = DaeGetKeyInfo};
+    DaeInitParams params;
+    DaeFillZeroed(params, {.localVector = local, .getKeyInfo = DaeGetKeyInfo});
     void* context = DaeInit(&params);
     for (char digit = '1'; std::string & item : stored) {
       session.manager.Expect(1116, _).Send(kKeyAnswer);

@@ -3,7 +3,10 @@
 #include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include "lib/cmn/base/scoped.h"
+#include "lib/cmn/diag/error.h"
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/event_wait.h"
@@ -187,24 +190,73 @@ pid_t InChild(Step step) {
   return child;
 }
 
+/// A child process that takes a step and then lives on, as it was, until the end of the scope.
+class LiveChild {
+ public:
+  template <typename Step>
+  explicit LiveChild(Step step) {
+    int ready[2];
+    int go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return;
+    pid_ = fork();
+    char byte = 0;
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go[1]);
+      step();
+      (void)!write(ready[1], &byte, 1);
+      (void)!read(go[0], &byte, 1);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    (void)!read(ready[0], &byte, 1);
+    close(ready[0]);
+    go_ = go[1];
+  }
+  LiveChild(const LiveChild&) = delete;
+  ~LiveChild() {
+    close(go_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+};
+
 TEST_F(SharedMemory, ASegmentThatAProcessNamesIsTakenOnlyFromIt) {
   const key_t foreign_key = 0x7D000000 + getpid();
   const pid_t creator = InChild([&] { shmget(foreign_key, kSize, IPC_CREAT | IPC_EXCL | 0600); });
   const int foreign = shmget(foreign_key, 0, 0);
   ASSERT_GE(foreign, 0);
-  // A child's exit detaches what it inherited, so the attacher must be the last one.
+  const Deferred remove([foreign] { shmctl(foreign, IPC_RMID, nullptr); });
+
+  // Every attach and detach, a child's exit detaching what it inherited among them, makes its
+  // process the last attacher. So each provider below differs from the last attacher when held,
+  // and equals it when not.
+  const LiveChild holder([&] { shmat(foreign, nullptr, 0); });
+  const LiveChild quitter([&] { shmdt(shmat(foreign, nullptr, 0)); });
+  const LiveChild heir([] {});  // holds ours, inherited
   const pid_t bystander = InChild([] {});
-  const pid_t attacher = InChild([&] { shmat(id_, nullptr, 0); });
+  const LiveChild never([] {});
 
   const struct {
     key_t key;
     pid_t provider;
     bool taken;
   } cases[] = {
-      // Each attach makes this process the last to attach the segment.
-      {key_, bystander, false},       {key_, attacher, true},
-      {key_, getpid(), true},         {foreign_key, getpid(), false},
-      {foreign_key, creator, true},   {foreign_key + 1, getpid(), false},
+      // Those that this process attaches come last, since taking one makes us its last attacher.
+      {foreign_key, quitter.pid(), false},  // attached and detached again
+      {foreign_key, never.pid(), false},    // never held
+      {foreign_key, bystander, false},      // gone
+      {key_, heir.pid(), true},             // holds it by inheritance
+      {foreign_key, holder.pid(), true},    // holds it, though others created it and attached last
+      {foreign_key, creator, true},         // created it
+      {key_, getpid(), true},
+      {foreign_key + 1, getpid(), false},
       {IPC_PRIVATE, getpid(), false},
   };
   const int user = IpcFindEmptyIpcHandle();
@@ -216,11 +268,11 @@ TEST_F(SharedMemory, ASegmentThatAProcessNamesIsTakenOnlyFromIt) {
     if (test.taken) {
       EXPECT_EQ(IpcDetachShmem(user), 0);
     } else {
+      EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcAttachShmem");
       EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
     }
   }
   EXPECT_EQ(TimePaused(), paused_before) << "nothing waits for a segment to appear";
-  shmctl(foreign, IPC_RMID, nullptr);
 }
 
 }  // namespace

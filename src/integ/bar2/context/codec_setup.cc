@@ -6,7 +6,6 @@
 #include "integ/bar2/trace_levels.h"
 #include "lib/cmn/diag/report.h"
 #include "lib/cmn/process/identity.h"
-#include "lib/cmn/text/c_text.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/zr4df/records.h"
 
@@ -74,11 +73,11 @@ int ZR4_InitEncryption(BarContext* context, StreamDirection direction) {
   BarCodecs& codecs = call->sessionOpts.codecs;
   const bool backup = direction == StreamDirection::kBackup;
 
-  const DaeInitParams params = {
-      .direction = backup ? DaeDirection::kBackup : DaeDirection::kRestore,
-      .localVector = EnvGetBool("ZR4_IVECTOR_LOC") != 0,
-      .getKeyInfo = DaeGetKeyInfo,
-      .trace = DaeTraceText};
+  DaeInitParams params;
+  DaeFillZeroed(params, {.direction = backup ? DaeDirection::kBackup : DaeDirection::kRestore,
+                         .localVector = EnvGetBool("ZR4_IVECTOR_LOC") != 0,
+                         .getKeyInfo = DaeGetKeyInfo,
+                         .trace = DaeTraceText});
   codecs.daeCtx = DaeInit(&params);
   DbgTrace(dbg::kIntegration, "[%s] daeCtx:%p IpcKmsHandle:%x IpcKmsBuf:%p", __func__,
            codecs.daeCtx, params.kmsHandle, params.kmsBuffer);
@@ -107,7 +106,7 @@ int ZR4_ExitEncryption(BarContext* context) {
   return bar::kOk;
 }
 
-void DaeTraceText(int level, const char* text, ...) { DbgPlain(level, "%s", OrEmpty(text)); }
+void DaeTraceText(int level, const char* text, ...) { DbgPlainText(level, text); }
 
 void EndRunningCodecs(BarContext& context) {
   BarCodecs& codecs = context.sessionOpts.codecs;

@@ -148,14 +148,26 @@ Text WriteLines(const ParserList& list, Secrets secrets) {
   return text;
 }
 
-/// Such a value would write a line of its own choosing.
-bool BreaksALine(const ParserList& list) {
-  const auto breaks = [&list](const ParserNode& node) {
-    return HoldsAny(View(PLValueOf(node)), kLineBreaks) &&
-           !(FlagsOf(list.table, node) & ParserKeyword::kEncoded);
+/// Whether a quote opens one of the value's words. Nothing escapes it, so a reader would take it
+/// for the start of a quoted token, which runs to the next quote or the end of the line and takes
+/// in the keywords on its way.
+bool OpensAQuote(std::string_view value) {
+  for (std::size_t at = value.find('"'); at != std::string_view::npos;
+       at = value.find('"', at + 1)) {
+    if (at == 0 || HoldsAny(value.substr(at - 1, 1), kBlanks)) return true;
+  }
+  return false;
+}
+
+/// Such a value would write a line, or keywords, of its own choosing.
+bool MisreadsOnItsLine(const ParserList& list) {
+  const auto misread = [&list](const ParserNode& node) {
+    if (FlagsOf(list.table, node) & ParserKeyword::kEncoded) return false;
+    const std::string_view value = View(PLValueOf(node));
+    return HoldsAny(value, kLineBreaks) || OpensAQuote(value);
   };
   return std::ranges::any_of(
-      list.lines, [&](const ParserLine& line) { return std::ranges::any_of(line, breaks); });
+      list.lines, [&](const ParserLine& line) { return std::ranges::any_of(line, misread); });
 }
 
 void TraceList(const char* title, const ParserList& list) {
@@ -191,7 +203,7 @@ Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text)
 }
 
 bool PLGetBufferFromList(OwnedText& text, const ParserList* list) {
-  if (list == nullptr || list->lines.empty() || BreaksALine(*list)) return false;
+  if (list == nullptr || list->lines.empty() || MisreadsOnItsLine(*list)) return false;
   TraceList("ParserList to be converted to text buffer", *list);
 
   Text written = WriteLines(*list, Secrets::kScrambled);

@@ -12,7 +12,8 @@ namespace zr4 {
 /// what comes before a line's first keyword is dropped. UTF-16 with a byte-order mark is converted.
 Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text);
 
-/// False for a null or empty list, and for one in which a plain value holds a line break.
+/// False for a null or empty list, and for one in which a plain value holds a line break or a
+/// word that begins with a quote.
 bool PLGetBufferFromList(OwnedText& text, const ParserList* list);
 
 }  // namespace zr4

@@ -69,8 +69,18 @@ TEST(LineList, ValuesAreFoundAndChangedUnderAnySpelling) {
   EXPECT_EQ(PLGetIntValue(line, "port"), -7);
   EXPECT_EQ(Written(list), "-host h -virt a -email dba -port -7");
 
-  PLSetValue(line, "email", "dba\n-host intruder");
-  EXPECT_EQ(Written(list), "(no text)");
+  // Only a value set so can write what it pleases.
+  const std::pair<const char*, const char*> set_values[] = {
+      {"dba\n-host intruder", "(no text)"},
+      {"\"x -virtual y", "(no text)"},
+      {"x \"y", "(no text)"},
+      {"x\t\"y", "(no text)"},
+      {"x\" y\"", "-host h -virt a -email x\" y\" -port -7"},
+  };
+  for (const auto& [value, written] : set_values) {
+    PLSetValue(line, "email", value);
+    EXPECT_EQ(Written(list), written) << value;
+  }
 }
 
 TEST(LineList, LinesAreNamedByTheirKey) {
