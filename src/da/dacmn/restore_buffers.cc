@@ -168,6 +168,7 @@ bool RbmInit(const DaPathParams& params) {
 
 RbmRecord RbmRead() {
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
   RbmRecord record;
   while (rda.path.alive()) {
     if (rda.unread.empty()) {
@@ -198,6 +199,7 @@ void RbmExit(bool abort) {
     return;
   }
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
   rda.path.Detach();
   if (rda.bufID) DbgTrace(dbg::kStream, "%s: Sending the ack for the last buffer.", __func__);
   const bool acknowledged = RbmPutBlock(rda);
@@ -218,6 +220,7 @@ void RbmExit(bool abort) {
 bool RbmReset() {
   const TracedCall traced;
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
   DbgTrace(dbg::kStream, "RESET !!! \n");
   ForgetPosition(rda);
   if (rda.path.alive() && rda.path.Detach() && Reopen(rda)) return true;

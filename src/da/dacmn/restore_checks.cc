@@ -8,9 +8,10 @@
 namespace zr4 {
 namespace {
 
+/// Reported in the name of the check, which is the one that an operator looks for.
 template <typename... Args>
 Soundness Reject(RdaContext& rda, LevelAt check, MessageId message, const Args&... args) {
-  rda.path.Fail(check, message, args...);
+  if (rda.path.Abandon()) ErhTell(check, message, args...);
   return Soundness::kFailed;
 }
 

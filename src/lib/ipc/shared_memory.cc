@@ -123,18 +123,21 @@ int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size) {
 }
 
 int IpcAttachShmemOf(int handle, key_t key, char*& address, std::size_t size, pid_t provider) {
-  IpcEntry* entry = IpcGetEntry(handle);
+  // IpcAttachShmem with one check more, and known by that name.
+  const Where attach = InNameOf("IpcAttachShmem");
+  IpcEntry* entry = IpcGetEntry(handle, attach);
   if (entry == nullptr) return -1;
 
   const int id = key == IPC_PRIVATE ? -1 : shmget(key, size, IPC_SHMEM_PERM);
   if (id < 0) {
     if (key == IPC_PRIVATE) errno = EINVAL;
-    DbgTrace(dbg::kIpcFailure, "[%s] shmget(%d, %zu, IPC_SHMEM_PERM) failed (err=%d)", __func__,
-             key, size, errno);
-    return ErhFail(err::kIpcShmemAttach, errno);
+    DbgTraceAt(attach, dbg::kIpcFailure, "[%s] shmget(%d, %zu, IPC_SHMEM_PERM) failed (err=%d)",
+               attach.function, key, size, errno);
+    return ErhFail(err::kIpcShmemAttach, errno, ErhLevel::kCritical, attach);
   }
-  if (!HeldBy(id, provider)) return ErhFail(err::kIpcShmemAttach, errno);
-  return Attach(*entry, {.size = size, .id = id, .key = key}, address);
+  if (!HeldBy(id, provider))
+    return ErhFail(err::kIpcShmemAttach, errno, ErhLevel::kCritical, attach);
+  return Attach(*entry, {.size = size, .id = id, .key = key}, address, attach);
 }
 
 int IpcDetachShmem(int handle) {
