@@ -54,13 +54,15 @@ void TouchParts(DaRecordHeader& record) {
 /// Each record gets a buffer of its own, where the sanitizer sees a step into its neighbour.
 void CheckRecordsApart(std::span<const std::byte> stored) {
   Bytes block = CopyOf(stored);
-  if (AdmitBlock(block) != FormatFault::kNone) return;
-  const std::size_t used = BlockHeaderOf(block).bytesUsed;
+  DaBlockHeader header;
+  if (AdmitBlock(block, header) != FormatFault::kNone) return;
+  const std::size_t used = header.bytesUsed;
 
   for (std::size_t at = sizeof(DaBlockHeader); at < used;) {
     const std::span unread = std::span(block).first(used).subspan(at);
-    if (AdmitRecord(unread) != FormatFault::kNone) return;
-    Bytes record = CopyOf(BytesOf(RecordAt(unread)));
+    DaRecordHeader checked;
+    if (AdmitRecord(unread, checked) != FormatFault::kNone) return;
+    Bytes record = CopyOf(unread.first(checked.length));
     TouchParts(RecordAt(record));
     HostNetRec(RecordAt(record));
     Require(std::ranges::equal(record, stored.subspan(at, record.size())),

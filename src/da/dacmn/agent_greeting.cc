@@ -90,7 +90,7 @@ int DaProtocolCheck(int handle, const char* start) {
 
 Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine) {
   const auto critical = [routine](Where place = {}) {
-    return LevelAt(ErhLevel::kCritical, {place.file, place.line, routine});
+    return LevelAt(ErhLevel::kCritical, InNameOf(routine, place));
   };
   const DacmnContext& da = Dacmn();
   handle = IpcConnectToProcess(da.maHost.c_str(), da.maPort);
@@ -103,7 +103,8 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine) 
     return Greeting::kBroken;
   }
   if (IpcReceiveData(handle, kIpcOwnMessage) <= 0) {
-    ErhFail(err::kIpcPeerGone);  // A close marks nothing by itself.
+    // A close marks nothing by itself.
+    ErhFail(err::kIpcPeerGone, 0, ErhLevel::kCritical, InNameOf(routine));
     ErhTell(critical(), msg::kAgentSilent, ErhErrnoToText());
     return Greeting::kUnreachable;
   }
@@ -113,7 +114,7 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine) 
   StrMsg& first = *IpcGetReceiveStrMsg(handle);
   if (StrParseStartL(first) == MSG_ABORT) return Greeting::kAborted;
   if (!ReadAgentLayout(first, layout)) {
-    ErhFail(err::kIpcUnexpected);
+    ErhFail(err::kIpcUnexpected, 0, ErhLevel::kCritical, InNameOf(routine));
     ErhTell(critical(), msg::kAgentGarbled, ErhErrnoToText());
     return Greeting::kBroken;
   }

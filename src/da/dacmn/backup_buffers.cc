@@ -24,11 +24,11 @@ bool CanWrite(const BdaContext& bda) { return bda.path.alive() && !bda.block.emp
 
 std::span<std::byte> RoomLeft(const BdaContext& bda) { return bda.block.subspan(bda.blockIndex); }
 
-/// Waits for one event that lets the stream go on.
-bool AwaitAgent(BdaContext& bda, DaState state) {
+/// Waits for one event that lets the stream go on, as a step of the function named.
+bool AwaitAgent(BdaContext& bda, DaState state, const char* function) {
   const DaState result = BmEventLoop(state);
   if (result == STATE_STOP) {
-    DbgTrace(dbg::kStream, "%s: Got unexpected STATE_STOP from BmEventLoop", __func__);
+    DbgTrace(dbg::kStream, "%s: Got unexpected STATE_STOP from BmEventLoop", function);
     DbgPlain(dbg::kStream, "Sm=%d, Net=%d", Dacmn().smHandle, MaIpcHandle());
     bda.path.FailOutOfTurn();
   }
@@ -38,7 +38,7 @@ bool AwaitAgent(BdaContext& bda, DaState state) {
 bool BmGetBlock(BdaContext& bda) {
   ErhAssertM(__func__, bda.block.empty());
   while (!bda.path.buffers().Take(bda.bufID)) {
-    if (!AwaitAgent(bda, STATE_RUN)) return false;
+    if (!AwaitAgent(bda, STATE_RUN, __func__)) return false;
   }
   bda.block = bda.path.Block(bda.bufID);
   bda.blockIndex = kFirstRecord;
@@ -108,7 +108,7 @@ bool SendOpen(MediaPath& path, const DaPathParams& params) {
     path.Fail(ErhLevel::kCritical, msg::kOpenNotBuilt);
     return false;
   }
-  StrParseMessageToDebugsL(open, nullptr, dbg::kStream, __func__, "| ", true);
+  StrParseMessageToDebugsL(open, nullptr, dbg::kStream, path.routine(), "| ", true);
   if (IpcSendStrMsg(MaIpcHandle()) < 0) path.FailSend();
   return path.alive();
 }
@@ -116,7 +116,9 @@ bool SendOpen(MediaPath& path, const DaPathParams& params) {
 bool OpenStream(BdaContext& bda, const DaPathParams& params) {
   MediaPath& path = bda.path;
   if (!path.Connect(params.relay) || !SendOpen(path, params)) return false;
-  if (Dacmn().netIO && !(AwaitAgent(bda, STATE_INIT) && path.AdoptRelayLayout())) return false;
+  if (Dacmn().netIO && !(AwaitAgent(bda, STATE_INIT, "BmInit") && path.AdoptRelayLayout())) {
+    return false;
+  }
   return path.Attach() && BmGetBlock(bda);
 }
 
@@ -143,6 +145,7 @@ std::span<std::byte> BmAlloc(std::size_t largest, std::size_t smallest) {
   ErhAssertM(__func__, smallest <= largest);
   BdaContext& bda = *BdaPtd.Get();
   if (!CanWrite(bda)) return {};
+  const InRoutineScope routine(bda.path, __func__);
 
   if (RoomLeft(bda).size() < smallest) {
     // The stream lives on, so that the object can still be ended with its error.
@@ -159,6 +162,7 @@ std::span<std::byte> BmAlloc(std::size_t largest, std::size_t smallest) {
 std::span<std::byte> BmAllocShm(std::byte* buffer, std::uint32_t tag) {
   ErhAssertM(__func__, buffer != nullptr);
   BdaContext& bda = *BdaPtd.Get();
+  const InRoutineScope routine(bda.path, __func__);
   if (!CanWrite(bda) || (bda.blockIndex > kFirstRecord && !NextBlock(bda))) return {};
 
   const DaShmLayout& layout = bda.path.layout();
@@ -170,6 +174,7 @@ std::span<std::byte> BmAllocShm(std::byte* buffer, std::uint32_t tag) {
 bool BmWrite(std::size_t length) {
   BdaContext& bda = *BdaPtd.Get();
   if (!CanWrite(bda)) return false;
+  const InRoutineScope routine(bda.path, __func__);
   const std::span room = RoomLeft(bda);
   ErhAssertM(__func__, length <= room.size());
 
@@ -187,6 +192,7 @@ std::uint32_t& BmRecSeqNo() { return BdaPtd.Get()->recSeqNo; }
 bool BmFlush() {
   const TracedCall traced;
   BdaContext& bda = *BdaPtd.Get();
+  const InRoutineScope routine(bda.path, __func__);
   BufferLedger& buffers = bda.path.buffers();
   if (CanWrite(bda) && bda.blockIndex > kFirstRecord) {
     BmPutBlock(bda);
@@ -198,7 +204,7 @@ bool BmFlush() {
   bda.patience = kFlushLookInterval;
   while (bda.path.alive() && buffers.CountWithAgent() > 0) {
     DbgTrace(dbg::kEachBlock, "Waiting for buffer ack, remaining %d", buffers.CountWithAgent());
-    AwaitAgent(bda, STATE_RUN);
+    AwaitAgent(bda, STATE_RUN, __func__);
   }
   return bda.path.alive();
 }
@@ -208,6 +214,7 @@ bool BmExit(bool abort) {
   if (MaIpcHandle() == kIpcNoHandle) return true;
   BdaContext& bda = *BdaPtd.Get();
   MediaPath& path = bda.path;
+  const InRoutineScope routine(path, __func__);
   const Deferred end([&path] { path.End(); });
   bda.block = {};
   path.Detach();

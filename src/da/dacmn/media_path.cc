@@ -173,7 +173,11 @@ bool MediaPath::SendComposed() {
 }
 
 void MediaPath::SendHeldNotices() {
-  if (std::exchange(notices_held_, 0) > 0 && alive_ && IpcSendHeld(MaIpcHandle()) < 0) FailSend();
+  if (std::exchange(notices_held_, 0) == 0 || !alive_ || IpcSendHeld(MaIpcHandle()) >= 0) return;
+  // Outside a public call these are the notices that giving the block back put off.
+  const char* putter = direction_ == Direction::kBackup ? "BmPutBlock" : "RbmPutBlock";
+  const InRoutineScope routine(*this, *routine_ != '\0' ? routine_ : putter);
+  FailSend();
 }
 
 bool MediaPath::Detach() {

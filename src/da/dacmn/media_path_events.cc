@@ -15,17 +15,18 @@ const char* ManagerName(Direction direction) {
   return direction == Direction::kBackup ? "BSM" : "RSM";
 }
 
-/// The error text for a failure that the transport does not mark by itself.
-const char* TextOf(ErrorCode code) {
-  ErhFail(code);
+/// The error text for a failure that the transport does not mark by itself, marked in the name of
+/// the path's routine.
+const char* TextOf(const MediaPath& path, ErrorCode code, Where place = {}) {
+  ErhFail(code, 0, ErhLevel::kCritical, path.InRoutine({ErhLevel::kCritical, place}).where);
   return ErhErrnoToText();
 }
 
 /// A hook takes a report as one text, and the media agent may have sent it field by field.
-void PassOnReport(const StrMsg& report) {
+void PassOnReport(const MediaPath& path, const StrMsg& report) {
   char* text = StrMsgGetBufL(report);
   MsgConvertNullToChar(text);
-  ErhFullReportPackedM(__func__, ErhLevel::kBare, text);
+  ErhFullReportPackedM(path.routine(), ErhLevel::kBare, text);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ DaState MediaPath::FailByManager(int code) {
     case kReadFailed:
       return Fail(ErhLevel::kCritical, msg::kManagerReadFailed, ErhErrnoToText());
     case kGarbled:
-      return Fail(ErhLevel::kCritical, msg::kManagerUnreadable, TextOf(err::kIpcUnexpected));
+      return Fail(ErhLevel::kCritical, msg::kManagerUnreadable, TextOf(*this, err::kIpcUnexpected));
     case MSG_ABORT:
       DbgTrace(dbg::kStream, "from %s: MSG_ABORT", ManagerName(direction_));
       return Fail(ErhLevel::kCritical, msg::kManagerAborted);
@@ -143,21 +144,22 @@ WaitOutcome MediaPath::OnAgent(int code, DaState state) {
     case MSG_MSG:
     case MSG_MSGFMT:
       DbgTrace(dbg::kStream, "from NET: %s", code == MSG_MSG ? "MSG_MSG" : "MSG_MSGFMT");
-      PassOnReport(message);
+      PassOnReport(*this, message);
       return std::nullopt;
     case MSG_CON:
       DbgTrace(dbg::kStream, "from NET: MSG_CON");
       ErhToConsole(OrEmpty(StrParseNextL(message)));
       return std::nullopt;
     case kGarbled:
-      ErhTell(ErhLevel::kCritical, msg::kAgentGarbled, TextOf(err::kIpcUnexpected));
+      ErhTell(InRoutine(ErhLevel::kCritical), msg::kAgentGarbled,
+              TextOf(*this, err::kIpcUnexpected));
       ErhClearErrorM();
       return std::nullopt;
     case MSG_ABORT:
       DbgTrace(dbg::kStream, "from NET: MSG_ABORT");
       return Fail(ErhLevel::kCritical, msg::kAgentAborted);
     case kClosed:
-      return Fail(ErhLevel::kCritical, msg::kAgentClosed, TextOf(err::kIpcPeerGone));
+      return Fail(ErhLevel::kCritical, msg::kAgentClosed, TextOf(*this, err::kIpcPeerGone));
     case kReadFailed:
       return Fail(ErhLevel::kCritical, msg::kAgentLineFailed, ErhErrnoToText());
     default:
@@ -176,7 +178,7 @@ WaitOutcome MediaPath::OnBuffer(int id, DaState state) {
   DbgTrace(dbg::kEachBlock, "ack (%2d)", id);
   if (!buffers_.Accept(id)) {
     const QueState& queue = buffers_.queue();
-    DbgTrace(dbg::kUnexpected, "%s: QuePut (freeBufQue) buffer %ul failed!", __func__, id);
+    DbgTrace(dbg::kUnexpected, "%s: QuePut (freeBufQue) buffer %ul failed!", routine_, id);
     DbgPlain(dbg::kUnexpected, "Queue size: %d, front : %d, rear: %d", queue.slotCount, queue.head,
              queue.tail);
     return Fail(ErhLevel::kCritical, msg::kAgentUnexpected);
@@ -193,7 +195,7 @@ void MediaPath::FailSend() {
 }
 
 DaState MediaPath::FailByStranger() {
-  return Fail(ErhLevel::kCritical, msg::kWaitFailed, TextOf(err::kIpcUnexpected));
+  return Fail(ErhLevel::kCritical, msg::kWaitFailed, TextOf(*this, err::kIpcUnexpected));
 }
 
 void MediaPath::FailOutOfTurn() {

@@ -26,8 +26,9 @@ enum class Soundness {
   kFailed,   ///< The stream is dead.
 };
 
-/// Convert a block's header, or the record at the front of the unread bytes, and check it.
+/// Convert a block's header, or the record at the front of the unread bytes, and check it. A block
+/// that is usable becomes the unread bytes; the header of a record is given as it was checked.
 Soundness RbmCheckDAblk(RdaContext& rda, std::span<std::byte> block);
-Soundness RbmCheckDArec(RdaContext& rda);
+Soundness RbmCheckDArec(RdaContext& rda, DaRecordHeader& header);
 
 }  // namespace zr4

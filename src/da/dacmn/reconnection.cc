@@ -65,9 +65,10 @@ bool Reintroduce(int handle, int da_id, seconds answer_time) {
   return true;
 }
 
-/// The result of a transfer that has failed, or nothing when there is a new connection.
-std::optional<int> Recover(int handle, int failure, const char* transfer) {
-  DbgTrace(dbg::kReconnection, "%s failed!\n", transfer);
+/// The result of a transfer that has failed, or nothing when there is a new connection. It is a
+/// step of the wrapper that calls, in whose name it traces.
+std::optional<int> Recover(int handle, int failure, const char* transfer, Where wrapper = {}) {
+  DbgTraceAt(wrapper, dbg::kReconnection, "%s failed!\n", transfer);
   if (DaGetReconnectPort() == 0) return failure;
   if (Reconnect(handle) < 0) return kRcReconnectFailed;
   return std::nullopt;

@@ -26,14 +26,17 @@ struct RecordText {
   DaTextPlace& place;
 };
 
-/// Reserves, lays out and commits a record whose body has been filled in, but for its texts.
+/// Reserves, lays out and commits a record whose body has been filled in, but for its texts. A
+/// report is the writer's that calls.
 template <typename Record>
-bool Write(DaRecordKind kind, Record& record, std::initializer_list<RecordText> texts = {}) {
+bool Write(DaRecordKind kind, Record& record, std::initializer_list<RecordText> texts = {},
+           Where writer = {}) {
   std::size_t length = sizeof record;
   for (const auto& [text, place] : texts) {
     const std::size_t size = text.size() + 1;
     if (std::max(size, length) > kLargestTextPlace) {
-      ErhTell(ErhLevel::kCritical, msg::kRecordTooLarge, length + size, kLargestTextPlace);
+      ErhTell({ErhLevel::kCritical, writer}, msg::kRecordTooLarge, length + size,
+              kLargestTextPlace);
       return false;
     }
     place = {.size = LowHalf(size), .offset = LowHalf(length)};

@@ -73,9 +73,7 @@ bool RbmGetBlock(RdaContext& rda) {
   DbgTrace(dbg::kEachBlock, "RbmGetBlock: shmemBasePtr = 0x%p", rda.path.layout().base);
   DbgPlain(dbg::kEachBlock, "bufID = %d, block = %p, size = %zu", id, block.data(), block.size());
 
-  if (RbmCheckDAblk(rda, block) == Soundness::kUsable) {
-    rda.unread = block.first(BlockHeaderOf(block).bytesUsed).subspan(sizeof(DaBlockHeader));
-  }
+  RbmCheckDAblk(rda, block);
   return rda.path.alive();
 }
 
@@ -168,8 +166,10 @@ bool RbmInit(const DaPathParams& params) {
   return false;
 }
 
-DaRecordHeader* RbmRead() {
+RbmRecord RbmRead() {
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
+  RbmRecord record;
   while (rda.path.alive()) {
     if (rda.unread.empty()) {
       if (RbmPutBlock(rda)) {
@@ -177,16 +177,17 @@ DaRecordHeader* RbmRead() {
       } else {
         rda.path.FailSend();
       }
-    } else if (RbmCheckDArec(rda) == Soundness::kUsable) {
-      DaRecordHeader& record = RecordAt(rda.unread);
+    } else if (RbmCheckDArec(rda, record.header) == Soundness::kUsable) {
+      record.at = &RecordAt(rda.unread);
       // The last record of a block whose size is no multiple of 8 lacks its padding.
-      rda.unread = rda.unread.subspan(std::min(AlignedForRecord(record.length), rda.unread.size()));
-      return &record;
+      const std::size_t taken = AlignedForRecord(record.header.length);
+      rda.unread = rda.unread.subspan(std::min(taken, rda.unread.size()));
+      return record;
     } else {
       rda.unread = {};
     }
   }
-  return nullptr;
+  return {};
 }
 
 NoticeBatch RbmBatchNotices() { return NoticeBatch(RdaPtd.Get()->path); }
@@ -198,6 +199,7 @@ void RbmExit(bool abort) {
     return;
   }
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
   rda.path.Detach();
   if (rda.bufID) DbgTrace(dbg::kStream, "%s: Sending the ack for the last buffer.", __func__);
   const bool acknowledged = RbmPutBlock(rda);
@@ -218,6 +220,7 @@ void RbmExit(bool abort) {
 bool RbmReset() {
   const TracedCall traced;
   RdaContext& rda = *RdaPtd.Get();
+  const InRoutineScope routine(rda.path, __func__);
   DbgTrace(dbg::kStream, "RESET !!! \n");
   ForgetPosition(rda);
   if (rda.path.alive() && rda.path.Detach() && Reopen(rda)) return true;

@@ -15,9 +15,19 @@ namespace zr4 {
 /// Opens the stream and takes its first block. A failure leaves nothing to close.
 bool RbmInit(const DaPathParams& params);
 
-/// The next record, in host order and admitted (lib/zr4df/admission.h), or null. It lies in the
-/// shared buffer, where the caller may change its data, and is valid until the next call.
-DaRecordHeader* RbmRead();
+/// A record as RbmRead hands it over. `at` lies in the shared buffer, in host order, where the
+/// caller may change its data; it is valid until the next read. `header` is the copy that was
+/// admitted (lib/zr4df/admission.h). The media agent can still write into the buffer, so the header
+/// there is never to be trusted: the kind and the length to read by are those of `header`.
+struct RbmRecord {
+  DaRecordHeader* at = nullptr;
+  DaRecordHeader header;
+
+  explicit operator bool() const { return at != nullptr; }
+};
+
+/// The next record; none when the stream ends or fails.
+RbmRecord RbmRead();
 
 /// For a caller that is about to read many records in a row.
 NoticeBatch RbmBatchNotices();

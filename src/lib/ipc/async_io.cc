@@ -90,10 +90,11 @@ int StepSend(int handle, IpcEntry& entry, Where step = {}) {
   return send.rest.empty() ? EndSend(handle, send, IPC_SEND_EVENT) : kIpcTransferGoesOn;
 }
 
+/// The receive callback's own steps, on bytes that it has read already.
 int StepThroughReadAhead(int handle, IpcEntry& entry) {
   int result = kIpcTransferGoesOn;
   while (entry.receive.state != IPC_FSM_NO_RECEIVE && !entry.readAhead.unread.empty()) {
-    result = StepReceive(handle, entry);
+    result = StepReceive(handle, entry, InNameOf("IpcReceiveAsyncCallBack"));
   }
   return result;
 }

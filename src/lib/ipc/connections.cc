@@ -153,13 +153,16 @@ int IpcConnectToProcess(const char* host, int port, int tag) {
 }
 
 int IpcReconnectHandle(int handle, const char* host, int port) {
+  // The connection is IpcConnectToProcess's, only into an entry that is given.
+  const Where connect = InNameOf("IpcConnectToProcess");
   host = OrEmpty(host);
-  DbgTrace(dbg::kIpcCalls, "%s(%d, %s, %d)", __func__, handle, host, port);
-  IpcEntry* entry = IpcGetEntry(handle);
+  DbgTraceAt(connect, dbg::kIpcCalls, "%s(%d, %s, %d)", connect.function, handle, host, port);
+  IpcEntry* entry = IpcGetEntry(handle, connect);
   if (entry == nullptr) return -1;
-  if (entry->type != IPC_SOCKET) return ErhFail(err::kIpcNotSocket, 0);
+  if (entry->type != IPC_SOCKET)
+    return ErhFail(err::kIpcNotSocket, 0, ErhLevel::kCritical, connect);
   RenewEntry(*entry);
-  if (ConnectInto(handle, host, port) == 0) return 0;
+  if (ConnectInto(handle, host, port, connect) == 0) return 0;
   entry->readSocket = entry->writeSocket = -1;
   return -1;
 }

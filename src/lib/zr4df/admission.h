@@ -21,13 +21,17 @@ enum class FormatFault {
   kStrayOffset,  ///< A text or the data does not lie in the record.
 };
 
-/// Converts the block's header to host order. Without a fault its bytes used lie between the size
-/// of the header and that of the span.
-FormatFault AdmitBlock(std::span<std::byte> block);
+/// Converts the block's header to host order, in place and into `header`. Only `header` holds what
+/// was checked: a peer that shares the block may change it at any time, so its own header is not
+/// to be read again. Without a fault the bytes used lie between the size of the header and that of
+/// the span. Without a header `header` is left as it was.
+FormatFault AdmitBlock(std::span<std::byte> block, DaBlockHeader& header);
 
-/// Converts the record at the front of a block's unread bytes to host order. Without a fault it may
-/// be read as its kind says, and with the calls below; with one, only its header.
-FormatFault AdmitRecord(std::span<std::byte> unread);
+/// Converts the record at the front of a block's unread bytes to host order, in place and its
+/// header into `header`, the one copy that was checked, as for a block. Without a fault the first
+/// `header.length` bytes may be read as `header.kind` says, with the calls below on a copy; with
+/// one, only `header`.
+FormatFault AdmitRecord(std::span<std::byte> unread, DaRecordHeader& header);
 
 /// The parts of an admitted record, in place.
 std::span<std::byte> DataOf(DaDataRecord& record);

@@ -80,8 +80,10 @@ void NetHostRec(DaRecordHeader& record) {
 
 void NetHostRecHeader(DaRecordHeader& record) { SwapHeader(record); }
 
-void NetHostRecBody(DaRecordHeader& record) {
-  ConvertersOf(record.kind, "NetHostRec").netHost(record);
+void NetHostRecBody(DaRecordHeader& record) { NetHostRecBody(record, record.kind); }
+
+void NetHostRecBody(DaRecordHeader& record, DaRecordKind kind) {
+  ConvertersOf(kind, "NetHostRec").netHost(record);
 }
 
 void HostNetStartRec(DaRecordHeader& record) {

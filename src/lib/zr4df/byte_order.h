@@ -17,6 +17,8 @@ void NetHostRec(DaRecordHeader& record);
 /// The two halves of NetHostRec, for a reader that looks at the header before it trusts the body.
 void NetHostRecHeader(DaRecordHeader& record);
 void NetHostRecBody(DaRecordHeader& record);
+/// The body as the given kind, which the reader has taken from the header once and checked.
+void NetHostRecBody(DaRecordHeader& record, DaRecordKind kind);
 
 /// The body of each kind. A swap is its own inverse, so each pair is one function.
 void HostNetStartRec(DaRecordHeader& record);

@@ -78,11 +78,11 @@ TEST_F(Restore, SkipsWhatIsDoubledAndStopsAtWhatIsDamaged) {
     rig.agent.Expect(kStop).ExpectClose();
     ASSERT_TRUE(RbmInit(rig.params));
     for (const unsigned expected : read) {
-      const DaRecordHeader* record = RbmRead();
-      EXPECT_EQ(record ? record->sequence : kFails, expected);
+      const RbmRecord record = RbmRead();
+      EXPECT_EQ(record ? record.header.sequence : kFails, expected);
     }
     if (read.back() == kFails) {
-      EXPECT_EQ(RbmRead(), nullptr);
+      EXPECT_FALSE(RbmRead());
     }
     RbmExit(false);
     RbmExit(false);
@@ -91,6 +91,35 @@ TEST_F(Restore, SkipsWhatIsDoubledAndStopsAtWhatIsDamaged) {
     EXPECT_THAT(Told(), ElementsAreArray(said));
     EXPECT_EQ(ErhErrno(), 0) << "the connection is closed once";
   }
+}
+
+// A media agent may write into a buffer that it has announced, in error or in malice: what was
+// checked is what is handed over, and what the read goes on by.
+TEST_F(Restore, ARecordIsHandedOverAsItWasChecked) {
+  Rig rig;
+  Lay(rig, 0, {0, {0, 1}});
+  rig.agent.Send(rig.Geometry(kBufferSize, 2)).Expect(kOpen).Send(Data(0));
+  rig.agent.Expect(Ack(0)).Expect(kStop).ExpectClose();
+  ASSERT_TRUE(RbmInit(rig.params));
+  const RbmRecord first = RbmRead();
+  ASSERT_TRUE(first);
+
+  const std::span buffer = rig.segment.bytes().first(kBufferSize);  // Mapped elsewhere here.
+  const struct {
+    size_t at;
+    std::uint32_t word;
+  } rewrites[] = {{kFirstRecord + 4, 13}, {kFirstRecord + 20, ~0U}, {standin::kBytesUsedAt, ~0U}};
+  for (const auto [at, word] : rewrites) PutNumber(buffer, at, word);
+  EXPECT_EQ(first.header.kind, DA_REC_NULL);
+  EXPECT_EQ(first.header.length, 32U);
+
+  const RbmRecord second = RbmRead();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second.header.sequence, 1U);
+  EXPECT_EQ(reinterpret_cast<std::byte*>(second.at) - reinterpret_cast<std::byte*>(first.at),
+            kSecondRecord - kFirstRecord);
+  RbmExit(false);
+  EXPECT_THAT(Told(), IsEmpty());
 }
 
 TEST_F(Restore, APeerThatLeavesOrErrsEndsTheReadAndIsToldOnce) {
@@ -138,10 +167,10 @@ TEST_F(Restore, AnAnnouncementReadBehindAnotherIsJudgedAsIfAlone) {
     if (taken) rig.agent.Expect(kStop).ExpectClose();
     ASSERT_TRUE(RbmInit(rig.params));
     ASSERT_TRUE(RbmRead());
-    const DaRecordHeader* record = RbmRead();
-    EXPECT_EQ(record != nullptr, taken);
-    if (record != nullptr) {
-      EXPECT_EQ(record->sequence, 1U);
+    const RbmRecord record = RbmRead();
+    EXPECT_EQ(bool(record), taken);
+    if (record) {
+      EXPECT_EQ(record.header.sequence, 1U);
     }
     RbmExit(!taken);
     if (!taken) {
@@ -163,8 +192,8 @@ TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
   rig.manager.Expect({41}).Send({MSG_RESUME});
 
   ASSERT_TRUE(RbmInit(rig.params) && RbmRead() && RbmReset());
-  const DaRecordHeader* record = RbmRead();
-  EXPECT_TRUE(record && record->sequence == 0);
+  const RbmRecord record = RbmRead();
+  EXPECT_TRUE(record && record.header.sequence == 0);
   RbmExit(false);
   EXPECT_THAT(Told(), IsEmpty());
 }

@@ -208,6 +208,23 @@ TEST_F(Connections, AReconnectionKeepsTheNumberAndNothingElseOfTheOldConnection)
   IpcClosePipes(pipes);
 }
 
+// An operator knows the connection by the call that the documents name, whatever the entry.
+TEST_F(Connections, AFailedReconnectionIsMarkedAsTheConnectionThatItIs) {
+  const int pipes = IpcOpenPipes();
+  const Line line;
+  const struct {
+    int handle;
+    ErrorCode code;
+  } cases[] = {{pipes, err::kIpcNotSocket}, {line.handle, err::kIpcConnect}};
+  const int deaf_port = TcpListener().port;
+  for (const auto [handle, code] : cases) {
+    EXPECT_EQ(IpcReconnectHandle(handle, "127.0.0.1", deaf_port), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcConnectToProcess");
+    EXPECT_EQ(TakeError(), code);
+  }
+  IpcClosePipes(pipes);
+}
+
 TEST_F(Connections, OperationsOfTheOtherKindOfHandleAreRefused) {
   const Line line;
   const int pipes = IpcOpenPipes();

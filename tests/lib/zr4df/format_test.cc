@@ -76,7 +76,8 @@ TEST(Admission, JudgesABlockByItsVersionAndBytesUsed) {
                {128, 1001, 63, kTooShort}};
   for (const auto& [size, version, used, fault] : cases) {
     Bytes block = BigEndian(size, {{20, 4, version}, {32, 4, used}});
-    EXPECT_EQ(AdmitBlock(block), fault) << size << ' ' << version << ' ' << used;
+    DaBlockHeader header;
+    EXPECT_EQ(AdmitBlock(block, header), fault) << size << ' ' << version << ' ' << used;
   }
 }
 
@@ -120,13 +121,15 @@ TEST(Admission, LetsNothingOfARecordLieOutsideIt) {
     std::vector<Field> all = {{4, 4, kind}, {12, 4, 1002}, {20, 4, length}};
     all.insert(all.end(), fields.begin(), fields.end());
     Bytes record = BigEndian(length, all, std::byte{'x'});
-    EXPECT_EQ(AdmitRecord(record), fault) << what;
+    DaRecordHeader header;
+    EXPECT_EQ(AdmitRecord(record, header), fault) << what;
   }
 
   const std::uint32_t fixed_parts[] = {116, 148, 64, 88, 64, 64, 80, 32, 108, 88, 108, 144, 148};
   for (std::uint32_t kind = 0; const std::uint32_t size : fixed_parts) {
     Bytes record = BigEndian(std::max(size - 1, 32U), {{4, 4, kind++}, {20, 4, size - 1}});
-    EXPECT_EQ(AdmitRecord(record), kTooShort) << size;
+    DaRecordHeader header;
+    EXPECT_EQ(AdmitRecord(record, header), kTooShort) << size;
   }
 }
 

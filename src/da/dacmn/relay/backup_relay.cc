@@ -188,14 +188,14 @@ void BackupRelay::OnAgentMessage() {
     case MSG_ABORT:
       return AbortObject();
     default:
-      ErhTell(ErhLevel::kCritical, msg::kAgentUnexpected);
+      ErhTell(InRelayRoutine(ErhLevel::kCritical), msg::kAgentUnexpected);
       return AbortObject();
   }
 }
 
 void BackupRelay::OnAcknowledgement(int id) {
   if (!buffers_.AwaitsAck(id)) {
-    ErhTell(ErhLevel::kCritical, msg::kAgentUnexpected);
+    ErhTell(InRelayRoutine(ErhLevel::kCritical), msg::kAgentUnexpected);
     return AbortObject();
   }
   buffers_.unacked.reset(id);
@@ -229,17 +229,17 @@ void BackupRelay::HearLastWords() {
 
 void BackupRelay::Reconnect() {
   const EndsWithLibrary while_waiting;
-  ErhTell(ErhLevel::kWarning, msg::kAgentReconnecting, Dacmn().maHost);
+  ErhTell(InRelayRoutine(ErhLevel::kWarning), msg::kAgentReconnecting, Dacmn().maHost);
   int result = kReconnectAgain;
   while (result == kReconnectAgain) {
     DbgTrace(dbg::kDetail, "Calling ReconnectDAMA");
     result = ReconnectDAMA(agent_.MAHandle, buffers_, blockCount_, ackCount_, layout_.bufNum);
   }
   if (!std::exchange(Dacmn().netReconnected, false)) {
-    ErhTell(ErhLevel::kMajor, msg::kAgentNotReconnected);
+    ErhTell(InRelayRoutine(ErhLevel::kMajor), msg::kAgentNotReconnected);
     BdaNetExit(RelayStatus::kAborted);
   }
-  ErhTell(ErhLevel::kNormal, msg::kAgentReconnected);
+  ErhTell(InRelayRoutine(ErhLevel::kNormal), msg::kAgentReconnected);
   sendState_ = SendState::kNotice;
   agent_.Listen();
 }

@@ -25,6 +25,11 @@ inline constexpr auto& RdaNetExit = BdaNetExit;
 /// The routine in whose name the relay's failures are reported.
 extern const char* relayRoutine;
 
+/// A report level for a report that does not end the relay, in the name of its routine.
+inline LevelAt InRelayRoutine(ErhLevel level, Where place = {}) {
+  return {level, InNameOf(relayRoutine, place)};
+}
+
 /// An exit status that remembers where it was named.
 struct StatusAt {
   constexpr StatusAt(RelayStatus named, Where place = {}) : status(named), where(place) {}

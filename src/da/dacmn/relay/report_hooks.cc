@@ -1,6 +1,7 @@
 #include "da/dacmn/relay/report_hooks.h"
 
 #include "da/dacmn/dacmn_context.h"
+#include "da/dacmn/relay/relay_exit.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
@@ -56,7 +57,8 @@ int RNetReportHook(const char* report) { return ForwardText(Dacmn().rdaNetAsync,
 int RNetConsoleHook(const char* text) { return ForwardText(Dacmn().rdaNetAsync, MSG_CON, text); }
 
 int NetPassOnReport(const StrMsg& received, bool async) {
-  return Forward(__func__, async, [&](StrMsg& message) {
+  // A step of the relay's loop, not a hook of its own.
+  return Forward(relayRoutine, async, [&](StrMsg& message) {
     return StrMsgCopyNew(StrMsgGetRBufL(received), 0, message);
   });
 }

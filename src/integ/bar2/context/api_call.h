@@ -43,10 +43,4 @@ class ApiCall {
   int result_ = bar::kOk;
 };
 
-/// A place in a helper, in the name of the call of the API that the helper works for. Its traces,
-/// reports and marks name that call, since that is the name that an operator searches for.
-constexpr Where InNameOf(const char* function, Where place = {}) {
-  return Where(place.file, place.line, function);
-}
-
 }  // namespace zr4

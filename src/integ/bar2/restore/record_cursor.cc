@@ -120,15 +120,15 @@ std::size_t UsedPart(const DaRecordHeader& header) {
   }
 }
 
-/// Copies what will be read of an admitted record, each byte once. The header comes first, so that
-/// its kind and length are read from the copy only.
-void TakeChecked(BarRecordBuffer& cursor, const DaRecordHeader& record) {
-  const auto* bytes = reinterpret_cast<const std::byte*>(&record);
-  cursor.checked.assign(bytes, bytes + sizeof record);
-  const std::size_t used =
-      std::min<std::size_t>(UsedPart(*cursor.current()), cursor.current()->length);
-  if (used > sizeof record) {
-    cursor.checked.insert(cursor.checked.end(), bytes + sizeof record, bytes + used);
+/// Copies what will be read of an admitted record, each byte once. The header is the one that was
+/// checked, so that its kind and length never come from the shared buffer.
+void TakeChecked(BarRecordBuffer& cursor, const RbmRecord& record) {
+  const auto* checked = reinterpret_cast<const std::byte*>(&record.header);
+  cursor.checked.assign(checked, checked + sizeof record.header);
+  const std::size_t used = std::min<std::size_t>(UsedPart(record.header), record.header.length);
+  if (used > sizeof record.header) {
+    const auto* bytes = reinterpret_cast<const std::byte*>(record.at);
+    cursor.checked.insert(cursor.checked.end(), bytes + sizeof record.header, bytes + used);
   }
 }
 
@@ -155,9 +155,9 @@ int ZR4_RbmNextRecord(BarContext* context) {
   cursor.checked.clear();
   cursor.data = {};
   cursor.recSize = cursor.bytesLeft = 0;
-  DaRecordHeader* const record = RbmRead();
-  if (record == nullptr) return bar::kOk;
-  TakeChecked(cursor, *record);
+  const RbmRecord record = RbmRead();
+  if (!record) return bar::kOk;
+  TakeChecked(cursor, record);
 
   // What follows such a record belongs to its key, not to the one that the library holds.
   const DaRecordHeader& taken = *cursor.current();
@@ -165,7 +165,7 @@ int ZR4_RbmNextRecord(BarContext* context) {
   if (taken.kind != DA_REC_OBJ_DATA) return bar::kOk;
 
   const auto& head = RecordAs<DaDataRecord>(taken);
-  const std::optional<std::span<std::byte>> data = DataInPlace(*record, head);
+  const std::optional<std::span<std::byte>> data = DataInPlace(*record.at, head);
   if (!data) {
     cursor.checked.clear();  // As after a failure of the stream, so that no data passes unread.
     return bar::kOk;

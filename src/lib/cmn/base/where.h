@@ -14,4 +14,10 @@ struct Where {
   const char* function;
 };
 
+/// A place in a helper, in the name of the public function that the helper works for. Its traces,
+/// reports and marks name that function, since that is the name that an operator searches for.
+constexpr Where InNameOf(const char* function, Where place = {}) {
+  return Where(place.file, place.line, function);
+}
+
 }  // namespace zr4

@@ -149,7 +149,7 @@ TEST_F(RoundTripTest, ARestoreStartsAgainAfterAReset) {
     const int version = suite.idb().Seed(standin::ObjectName("image"), image);
 
     ASSERT_TRUE(RbmInit(PathTo(suite.StartRestore(version))));
-    ASSERT_NE(RbmRead(), nullptr);
+    ASSERT_TRUE(RbmRead());
     // The notices of blocks that are under way come before the new geometry.
     ASSERT_TRUE(RbmReset()) << Reports();
     EXPECT_TRUE(ReadData() == image);
