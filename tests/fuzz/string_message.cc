@@ -4,6 +4,7 @@
 #include "da/dacmn/lent_buffer.h"
 #include "fuzz/harness.h"
 #include "lib/cmn/text/dyn_buf.h"
+#include "lib/cmn/text/message_codes.h"
 #include "lib/cmn/text/str_msg_build.h"
 #include "lib/cmn/text/str_msg_parse.h"
 
@@ -91,6 +92,17 @@ void ReadInTightBuffer(std::string_view payload) {
   if (ParseInLentBuffer(message, buffer, payload.size()) != -1) RemainingFields(message);
 }
 
+/// The quick read of a buffer's notice gives a number only where the general parse gives the same.
+void ReadAsNotice(std::string_view payload) {
+  const std::optional<int> quick = StrParseLoneNumber(payload, MSG_DATA);
+  if (!quick) return;
+  StrMsg message;
+  int general = -1;
+  Require(Receive(message, payload) == MSG_DATA && StrParseNNextL(message, general) == 0 &&
+              general == *quick && StrParseNextL(message) == nullptr,
+          "a notice read quickly reads as it does in full");
+}
+
 }  // namespace
 
 std::vector<std::string> Seeds() {
@@ -99,7 +111,8 @@ std::vector<std::string> Seeds() {
           "\xFF\xFE"
           "7\0\0\0 \0\xE9\0\x3D\xD8\x00\xDE\x80\xEE\0\0\0\0"s,
           "\xFE\xFF\0"
-          "7\0\0\0 \0a\0\0\0\0"s};
+          "7\0\0\0 \0a\0\0\0\0"s,
+          "24\0 5\0\0"s};
 }
 
 void Consume(std::string_view input) {
@@ -113,6 +126,7 @@ void Consume(std::string_view input) {
           "nothing of an earlier message shows");
 
   ReadInTightBuffer(input);
+  ReadAsNotice(input);
   if (code == -1) return;
   ReadNested(fields, 1);
   ReadTyped(message);
