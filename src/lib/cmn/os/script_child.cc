@@ -99,7 +99,11 @@ void BecomeUser(const char* user) {
   // Ignored by our host, it would stay ignored through the exec, and a script's pipeline would
   // run on after its reader has gone.
   std::signal(SIGPIPE, SIG_DFL);
-  MaskChildSignal(SIG_UNBLOCK);
+  // The mask of the host's thread that called us would stay through the exec, and a program that
+  // is not a shell never clears it.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   Redirect(output, STDOUT_FILENO);
   Redirect(output, STDERR_FILENO);
   if (input >= 0) Redirect(input, STDIN_FILENO);

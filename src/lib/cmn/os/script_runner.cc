@@ -1,6 +1,7 @@
 #include "lib/cmn/os/script_runner.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 
 #include <array>
 #include <cstdlib>
@@ -48,6 +49,43 @@ void CloseEnd(Descriptor& end, Format<const char*> failure) {
   if (end.Close() != 0) DbgTrace(dbg::kDetail, failure, kRunner);
 }
 
+/// A write into a pipe that the child has closed raises SIGPIPE in the writing thread. Our host
+/// owns the process's signal actions, and its other threads may change them at any moment, so the
+/// signal is held back in this thread alone for the length of the writes, and one that they raised
+/// is taken away before the thread's own mask comes back.
+class HeldBrokenPipe {
+ public:
+  HeldBrokenPipe() {
+    const sigset_t broken_pipe = BrokenPipe();
+    pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous_mask_);
+    sigset_t pending;
+    sigpending(&pending);
+    due_before_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  HeldBrokenPipe(const HeldBrokenPipe&) = delete;
+  ~HeldBrokenPipe() { pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr); }
+
+  /// After a write has failed with EPIPE. A signal that was due before is not ours to take.
+  void Discard() const {
+    if (due_before_) return;
+    const KeptErrno kept;
+    const sigset_t broken_pipe = BrokenPipe();
+    const timespec no_wait = {};
+    sigtimedwait(&broken_pipe, nullptr, &no_wait);
+  }
+
+ private:
+  static sigset_t BrokenPipe() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    return signals;
+  }
+
+  sigset_t previous_mask_ = {};
+  bool due_before_ = false;
+};
+
 /// The input on its way to the child. It goes in while the output is drained, for a child may
 /// fill its output pipe before it has read all of its input.
 class InputFeed {
@@ -57,15 +95,19 @@ class InputFeed {
     if (pipe_ && fcntl(pipe_.get(), F_SETFL, O_NONBLOCK) != 0) failure_ = errno;
   }
 
-  /// -1 once all has gone in, which poll leaves out.
+  /// -1 once all has gone in, or the feed has failed; poll leaves it out.
   int fd() const { return pipe_.get(); }
+  /// The errno of a failed feed, else 0.
+  int failure() const { return failure_; }
 
   /// Writes what the pipe takes, and closes it after the last byte. False, with errno set, when
   /// the child takes no more.
   bool Write() {
     if (failure_ != 0) return Fail(failure_);
+    const HeldBrokenPipe held;
     while (!rest_.empty()) {
       const ssize_t count = write(pipe_.get(), rest_.data(), rest_.size());
+      if (count < 0 && errno == EPIPE) held.Discard();
       if (count < 0) return errno == EAGAIN || Fail(errno);
       rest_.remove_prefix(count);
     }
@@ -73,11 +115,15 @@ class InputFeed {
     return true;
   }
 
+  /// The child has ended. False, with errno set, when it has not taken all of its input: what
+  /// it started may hold the pipe, but nobody who would read it is left.
+  bool ChildEnded() { return pipe_.get() < 0 || Fail(EPIPE); }
+
  private:
   bool Fail(int cause) {
     DbgTrace(dbg::kDetail, "Write to pipe failed! err=%d", cause);
     pipe_.Close();
-    errno = cause;
+    failure_ = errno = cause;
     return false;
   }
 
@@ -92,8 +138,8 @@ bool FeedAll(InputFeed& feed, int timeout) {
   while (feed.fd() >= 0) {
     pollfd pipe = {feed.fd(), POLLOUT, 0};
     const PipeEvent event = WaitForPipes({&pipe, 1}, SetAlarm(timeout));
+    if (event == PipeEvent::kChildEnded) return feed.ChildEnded();
     if (event == PipeEvent::kTimedOut) errno = ETIMEDOUT;
-    if (event == PipeEvent::kChildEnded) errno = EPIPE;
     if (event != PipeEvent::kReady || !feed.Write()) return false;
   }
   return true;
@@ -150,6 +196,7 @@ class OutputLines {
     }
     if (event == PipeEvent::kChildEnded) {
       DbgTrace(dbg::kDetail, "Child died, quitting read...");
+      if (!feed_.ChildEnded()) return End({script::kFailed, errno});
       return End({});
     }
     if (event == PipeEvent::kReady && pipes[1].revents != 0) {
@@ -206,6 +253,8 @@ ScriptOutcome FollowChild(pid_t child, Descriptor output, InputFeed& feed, int t
   }
 
   const ScriptOutcome reading = ReadFromPipe(child, std::move(output), feed, timeout, flags);
+  // Input that did not go in is the answer, whatever the child does next.
+  if (feed.failure() != 0) return {script::kFailed, feed.failure()};
   if (reading.result == script::kTimedOut) {
     DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", kRunner);
     return reading;
@@ -237,8 +286,6 @@ ScriptOutcome ForkAndExecute(const ScriptCommand& command, const char* input, in
   if (child < 0) return Failed("[%s] fork() failed, err=%d", kRunner);
   CloseEnd(to_parent.writeEnd, "[%s] close(pipeToParent[1] failed.");
 
-  // A child that ends before it has read all is a failure to tell, and no reason to die.
-  const ScopedSignal survive_early_exit(SIGPIPE, SIG_IGN);
   InputFeed feed;
   if (input != nullptr) {
     CloseEnd(to_child.readEnd, "[%s] close(pipeToChild[0]) failed.");

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "lib/cmn/base/scoped.h"
@@ -127,18 +130,135 @@ TEST_F(Scripts, InputGoesInWhileOutputComesOut) {
   EXPECT_TRUE(shown == std::string(200'000, 'z') + "3000000\n") << shown.size();
 }
 
-TEST_F(Scripts, AScriptGetsTheDefaultActionForABrokenPipe) {
+/// Signals that the calling thread blocks for the scope.
+class BlockedInThisThread {
+ public:
+  explicit BlockedInThisThread(std::initializer_list<int> numbers) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int number : numbers) sigaddset(&signals, number);
+    pthread_sigmask(SIG_BLOCK, &signals, &before_);
+  }
+  BlockedInThisThread(const BlockedInThisThread&) = delete;
+  ~BlockedInThisThread() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_ = {};
+};
+
+bool IsBlockedInThisThread(int number) {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, number) == 1;
+}
+
+bool IsDue(int number) {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, number) == 1;
+}
+
+TEST_F(Scripts, AProgramGetsTheDefaultActionForABrokenPipeAndNoBlockedSignal) {
   const ScopedSignal ignored_by_the_host(SIGPIPE, SIG_IGN);
   EXPECT_EQ(Shell("kill -PIPE $$; echo survived"), Outcome(script::kFailed, 100 + SIGPIPE));
   EXPECT_THAT(output.console, testing::IsEmpty());
+
+  // A shell would clear the mask by itself; this program keeps what it is given.
+  const BlockedInThisThread blocked_by_the_caller({SIGPIPE, SIGUSR1});
+  EXPECT_EQ(Run({"/bin/grep", "SigBlk", "/proc/self/status"}), Outcome(script::kEnded, 0));
+  EXPECT_THAT(output.console, ElementsAre("SigBlk:\t0000000000000000\n"));
 }
 
-TEST_F(Scripts, UnreadInputIsAFailureAndNoFatalSignal) {
+/// Another thread of the host, in the middle of a script call: the console hook runs there. It
+/// notes the action for SIGPIPE, installs one of its own, and lets the script end.
+struct HostThread {
+  static void Before(int) { caught = caught + 1; }
+  static void Changed(int) { caught = caught + 1; }
+  static int LookAndChange(const char*) {
+    struct sigaction found = {};
+    sigaction(SIGPIPE, nullptr, &found);
+    seen = found.sa_handler;
+    std::signal(SIGPIPE, Changed);
+    const char byte = 0;
+    return write(script_may_end, &byte, 1) == 1 ? 1 : -1;
+  }
+
+  static inline void (*seen)(int) = nullptr;
+  static inline volatile std::sig_atomic_t caught = 0;
+  static inline int script_may_end = -1;
+};
+
+TEST_F(Scripts, TheProcessesSignalActionsStayTheHostsThroughTheCall) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const Descriptor go_read(go[0]);
+  const Descriptor go_write(go[1]);
+  fcntl(go[1], F_SETFD, FD_CLOEXEC);
+  HostThread::script_may_end = go[1];
+  const std::string await_go = "; head -c 1 /dev/fd/" + std::to_string(go[0]) + " >/dev/null";
+  const ScopedSignal kept_action(SIGPIPE, HostThread::Before);
+  const ErhHooks kept_hooks = ErhSetHooks(nullptr, HostThread::LookAndChange);
+
+  // More than a pipe holds, so that the last writes meet a closed pipe.
+  const std::string unread(3'000'000, 's');
+  const struct {
+    const char* input;
+    const char* first;
+    bool due_already;  ///< The caller holds a SIGPIPE of its own back.
+    Outcome outcome;
+  } cases[] = {
+      {nullptr, "echo line", false, {script::kEnded, 0}},
+      {"fed\n", "cat", false, {script::kEnded, 0}},
+      {unread.c_str(), "echo line", false, {script::kFailed, EPIPE}},
+      {unread.c_str(), "echo line", true, {script::kFailed, EPIPE}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    std::signal(SIGPIPE, HostThread::Before);
+    HostThread::seen = nullptr;
+    HostThread::caught = 0;
+    std::optional<BlockedInThisThread> held_by_the_caller;
+    if (test.due_already) held_by_the_caller.emplace(std::initializer_list<int>{SIGPIPE});
+    if (test.due_already) raise(SIGPIPE);
+
+    const Call quietly = {test.input, 600, script::kUntracedInput};
+    EXPECT_EQ(Shell(test.first + await_go, quietly), test.outcome);
+    EXPECT_EQ(HostThread::seen, HostThread::Before) << "the host's own, during the call";
+    struct sigaction now = {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, HostThread::Changed) << "a change made during the call stays";
+    EXPECT_EQ(IsBlockedInThisThread(SIGPIPE), test.due_already);
+    EXPECT_EQ(IsDue(SIGPIPE), test.due_already) << "ours taken away, the caller's left";
+    if (test.due_already) {
+      sigset_t broken_pipe;
+      sigemptyset(&broken_pipe);
+      sigaddset(&broken_pipe, SIGPIPE);
+      const timespec no_wait = {};
+      sigtimedwait(&broken_pipe, nullptr, &no_wait);
+    }
+    held_by_the_caller.reset();
+    EXPECT_EQ(HostThread::caught, 0);
+  }
+  ErhSetHooks(kept_hooks.report, kept_hooks.console);
+}
+
+TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
   // More than anybody but root may make a pipe hold.
   const std::string input(3'000'000, 's');
+  const struct {
+    std::string commands;
+    int timeout;
+  } cases[] = {
+      {"exit 0", 600},
+      {"exec <&-; exec " + Hang(), 1},                  // closes its input and waits
+      {"exec 3<&0; " + Hang() + " <&3 & exit 0", 600},  // leaves a process that reads nothing
+  };
   const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
-  EXPECT_EQ(Shell("exit 0", {input.c_str(), 600, script::kUntracedInput}),
-            Outcome(script::kFailed, EPIPE));
+  for (const auto& [commands, timeout] : cases) {
+    SCOPED_TRACE(commands);
+    EXPECT_EQ(Shell(commands, {input.c_str(), timeout, script::kUntracedInput}),
+              Outcome(script::kFailed, EPIPE));
+  }
   ASSERT_TRUE(!was_root || seteuid(0) == 0);
 }
 
