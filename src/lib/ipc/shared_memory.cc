@@ -85,14 +85,20 @@ bool MapsSegment(std::string_view line, int id, key_t key) {
 /// Far more than the map list of any process within the kernel's default limit of mappings.
 constexpr std::size_t kMapsReadLimit = std::size_t{16} << 20;
 
-/// Whether the process has the segment attached now. A list that cannot be read, or is longer
-/// than we read, counts as no. Lines go through one fixed buffer; one longer than it names a path,
-/// never a segment, and is passed over.
-bool HasAttached(pid_t process, int id, key_t key) {
+enum class Attachment { kHeld, kNotHeld, kHidden };
+
+/// Whether the system refuses us the list of a process that is there: one that has changed its
+/// user id is not dumpable, and neither are its forks, so not even its own user may look in.
+bool IsHidden(int error) { return error == EACCES || error == EPERM; }
+
+/// Whether the process has the segment attached now. A list that is longer than we read, or that
+/// cannot be read for another reason (the process has gone, say), counts as not held. Lines go
+/// through one fixed buffer; one longer than it names a path, never a segment, and is passed over.
+Attachment AttachmentOf(pid_t process, int id, key_t key) {
   FixedText<31> path;
   path.Printf("/proc/%d/maps", static_cast<int>(process));
   const Descriptor maps(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!maps) return false;
+  if (!maps) return IsHidden(errno) ? Attachment::kHidden : Attachment::kNotHeld;
 
   std::array<char, 4096> buffer;
   std::size_t kept = 0;
@@ -100,35 +106,52 @@ bool HasAttached(pid_t process, int id, key_t key) {
   for (std::size_t total = 0; total < kMapsReadLimit;) {
     const ssize_t got = read(maps.get(), buffer.data() + kept, buffer.size() - kept);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got < 0 && IsHidden(errno)) return Attachment::kHidden;
+    if (got <= 0) return Attachment::kNotHeld;
     total += static_cast<std::size_t>(got);
     std::string_view rest(buffer.data(), kept + static_cast<std::size_t>(got));
     for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-      if (!overlong && MapsSegment(rest.substr(0, end), id, key)) return true;
+      if (!overlong && MapsSegment(rest.substr(0, end), id, key)) return Attachment::kHeld;
       overlong = false;
       rest.remove_prefix(end + 1);
     }
     if (rest.size() == buffer.size()) {
       overlong = true;
-      rest = {};
+      rest.remove_prefix(rest.size());
     }
     std::memmove(buffer.data(), rest.data(), rest.size());
     kept = rest.size();
   }
-  return false;
+  return Attachment::kNotHeld;
 }
 
 /// Whether the segment is the one that the provider holds, and no other that has come to lie under
-/// its key: say after the provider has ended and its segment has gone with it. The last attacher
-/// that the kernel keeps tells nothing, since any attach or detach by anyone, an inherited copy
-/// going with its process's exit among them, replaces it.
+/// its key: say after the provider has ended and its segment has gone with it. The provider's map
+/// list tells. The last attacher that the kernel keeps does not, since the provider's own detach
+/// makes it the last too; but where the list is hidden from us, it is all there is. A segment that
+/// the provider was the last to attach or detach is one that it has held. One that anybody else
+/// has attached or detached since, an inherited copy going with its process's exit among them, is
+/// refused, though the provider may hold it: that fails the stream, and harms nothing.
 bool HeldBy(int id, key_t key, pid_t provider, Where caller) {
   shmid_ds status = {};
   if (shmctl(id, IPC_STAT, &status) != 0) return false;
   if (status.shm_cpid == provider && status.shm_perm.cuid == geteuid()) return true;
-  if (HasAttached(provider, id, key)) return true;
-  DbgTraceAt(caller, dbg::kUnexpected, "Segment %d was created by %d, and %d has not attached it",
-             id, status.shm_cpid, provider);
+  switch (AttachmentOf(provider, id, key)) {
+    case Attachment::kHeld:
+      return true;
+    case Attachment::kHidden:
+      if (status.shm_lpid == provider) return true;
+      DbgTraceAt(caller, dbg::kUnexpected,
+                 "Segment %d was last attached or detached by %d, and the map list of %d is "
+                 "hidden from us",
+                 id, status.shm_lpid, provider);
+      break;
+    case Attachment::kNotHeld:
+      DbgTraceAt(caller, dbg::kUnexpected,
+                 "Segment %d was created by %d, and %d has not attached it", id, status.shm_cpid,
+                 provider);
+      break;
+  }
   errno = EPERM;
   return false;
 }

@@ -16,9 +16,10 @@ int IpcAllocShmem(int handle, char*& address, std::size_t size);
 int IpcAttachShmem(int handle, key_t key, char*& address, std::size_t size);
 
 /// Attaches a segment that the process `provider` has just named: it must be one that the provider
-/// created under our user, or one that the provider has attached at this moment. There is no wait,
-/// since the provider names a segment that it holds. Traces and marks go in the name of
-/// IpcAttachShmem, the attach of a peer's segment.
+/// created under our user, or one that the provider has attached at this moment. Where the system
+/// hides the provider's map list from us, it must be one that the provider was the last to attach
+/// or detach. There is no wait, since the provider names a segment that it holds. Traces and marks
+/// go in the name of IpcAttachShmem, the attach of a peer's segment.
 int IpcAttachShmemOf(int handle, key_t key, char*& address, std::size_t size, pid_t provider);
 
 int IpcDetachShmem(int handle);

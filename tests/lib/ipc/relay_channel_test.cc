@@ -1,9 +1,14 @@
 // Pipes and shared memory: what joins a process to its relay.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <climits>
+#include <span>
 
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
@@ -46,6 +51,30 @@ class SharedMemory : public Transport {
     shmid_ds status = {};
     shmctl(id_, IPC_STAT, &status);
     return status;
+  }
+
+  /// A segment that a process names, and whether it is to be taken from that process.
+  struct Naming {
+    key_t key;
+    pid_t provider;
+    bool taken;
+  };
+
+  /// Attaches, and detaches again, each segment that is to be taken, and is refused the others.
+  void TakeEach(std::span<const Naming> cases) {
+    const int user = IpcFindEmptyIpcHandle();
+    for (const auto& test : cases) {
+      SCOPED_TRACE(&test - cases.data());
+      EXPECT_EQ(IpcAttachShmemOf(user, test.key, attached_, kSize, test.provider),
+                test.taken ? 0 : -1);
+      if (test.taken) {
+        EXPECT_EQ(IpcDetachShmem(user), 0);
+      } else {
+        EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcAttachShmem");
+        EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
+      }
+    }
+    IpcReleaseIpcHandle(user);
   }
 
   void SetUp() override {
@@ -227,6 +256,21 @@ class LiveChild {
   int go_ = -1;
 };
 
+/// A file in the folder whose path is as long as the system lets it be, so that a process that maps
+/// it has a line longer than a page in its map list.
+Descriptor FileUnderALongPath(const TempDir& folder) {
+  std::string path = folder.path();
+  const std::string directory(NAME_MAX, 'd');
+  while (PATH_MAX - 1 - path.size() > NAME_MAX + 1) {
+    path += "/" + directory;
+    mkdir(path.c_str(), 0700);
+  }
+  path += "/" + std::string(PATH_MAX - 2 - path.size(), 'f');
+  Descriptor file(open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600));
+  EXPECT_EQ(ftruncate(file.get(), getpagesize()), 0) << path.size();
+  return file;
+}
+
 TEST_F(SharedMemory, ASegmentThatAProcessNamesIsTakenOnlyFromIt) {
   const key_t foreign_key = 0x7D000000 + getpid();
   const pid_t creator = InChild([&] { shmget(foreign_key, kSize, IPC_CREAT | IPC_EXCL | 0600); });
@@ -238,41 +282,89 @@ TEST_F(SharedMemory, ASegmentThatAProcessNamesIsTakenOnlyFromIt) {
   // process the last attacher. So each provider below differs from the last attacher when held,
   // and equals it when not.
   const LiveChild holder([&] { shmat(foreign, nullptr, 0); });
+  const TempDir folder;
+  const Descriptor long_named = FileUnderALongPath(folder);
+  const LiveChild long_lister([&] {
+    shmat(foreign, nullptr, 0);
+    // Mapped after the segment and as large, so that it goes below it and is listed first.
+    mmap(nullptr, kSize, PROT_READ, MAP_SHARED, long_named.get(), 0);
+  });
   const LiveChild quitter([&] { shmdt(shmat(foreign, nullptr, 0)); });
   const LiveChild heir([] {});  // holds ours, inherited
   const pid_t bystander = InChild([] {});
   const LiveChild never([] {});
 
-  const struct {
-    key_t key;
-    pid_t provider;
-    bool taken;
-  } cases[] = {
+  const Naming cases[] = {
       // Those that this process attaches come last, since taking one makes us its last attacher.
       {foreign_key, quitter.pid(), false},  // attached and detached again
       {foreign_key, never.pid(), false},    // never held
       {foreign_key, bystander, false},      // gone
       {key_, heir.pid(), true},             // holds it by inheritance
       {foreign_key, holder.pid(), true},    // holds it, though others created it and attached last
-      {foreign_key, creator, true},         // created it
+      {foreign_key, long_lister.pid(), true},  // holds it, behind a line longer than a page
+      {foreign_key, creator, true},            // created it
       {key_, getpid(), true},
       {foreign_key + 1, getpid(), false},
       {IPC_PRIVATE, getpid(), false},
   };
-  const int user = IpcFindEmptyIpcHandle();
   const auto paused_before = TimePaused();
-  for (const auto& test : cases) {
-    SCOPED_TRACE(&test - cases);
-    EXPECT_EQ(IpcAttachShmemOf(user, test.key, attached_, kSize, test.provider),
-              test.taken ? 0 : -1);
-    if (test.taken) {
-      EXPECT_EQ(IpcDetachShmem(user), 0);
-    } else {
-      EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcAttachShmem");
-      EXPECT_EQ(TakeError(), err::kIpcShmemAttach);
-    }
-  }
+  TakeEach(cases);
   EXPECT_EQ(TimePaused(), paused_before) << "nothing waits for a segment to appear";
+}
+
+constexpr uid_t kNobody = 65534;
+
+/// Makes this process one whose map list is hidden from the other processes of its user, as that
+/// of a fork of DB2 is once DB2 has changed its user id: it is not dumpable. Root would still see
+/// it, so a child of root takes on another user first.
+void HideMapList() {
+  if (getuid() == 0 && setresuid(kNobody, kNobody, kNobody) != 0) _exit(1);
+  prctl(PR_SET_DUMPABLE, 0);
+}
+
+/// Root takes on the user that HideMapList gives a child of root, for the scope, and loses its
+/// sight into such children with it.
+class AsTheirUser {
+ public:
+  AsTheirUser() : was_root_(geteuid() == 0 && seteuid(kNobody) == 0) {}
+  AsTheirUser(const AsTheirUser&) = delete;
+  ~AsTheirUser() {
+    if (was_root_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
+  }
+
+ private:
+  bool was_root_;
+};
+
+TEST_F(SharedMemory, FromAProviderHiddenFromUsASegmentIsTakenOnlyIfItAttachedLast) {
+  const auto make = [](key_t key) {
+    const int id = shmget(key, kSize, IPC_CREAT | IPC_EXCL | 0666);
+    EXPECT_GE(id, 0);
+    return id;
+  };
+  const key_t shared_key = 0x7E000000 + getpid();
+  const int shared = make(shared_key);
+  const int left = make(shared_key + 1);
+  const Deferred remove([=] {
+    shmctl(shared, IPC_RMID, nullptr);
+    shmctl(left, IPC_RMID, nullptr);
+  });
+
+  const LiveChild first([&] { HideMapList(), shmat(shared, nullptr, 0); });
+  const LiveChild last([&] { HideMapList(), shmat(shared, nullptr, 0); });
+  const LiveChild never([] { HideMapList(); });
+  const pid_t departed = InChild([&] { shmat(left, nullptr, 0); });
+
+  const Naming cases[] = {
+      {shared_key, first.pid(), false},   // holds it, but another has attached it since
+      {shared_key, never.pid(), false},   // never held
+      {shared_key + 1, departed, false},  // gone, its exit detaching it last
+      {shared_key, last.pid(), true},     // the last to attach it
+  };
+  const AsTheirUser as_their_user;
+  const std::string list = "/proc/" + std::to_string(last.pid()) + "/maps";
+  ASSERT_FALSE(Descriptor(open(list.c_str(), O_RDONLY | O_CLOEXEC))) << "we may look into it";
+  TakeEach(cases);
 }
 
 }  // namespace
