@@ -156,7 +156,7 @@ int IpcReconnectHandle(int handle, const char* host, int port) {
   // The connection is IpcConnectToProcess's, only into an entry that is given.
   const Where connect = InNameOf("IpcConnectToProcess");
   host = OrEmpty(host);
-  DbgTraceAt(connect, dbg::kIpcCalls, "%s(%d, %s, %d)", connect.function, handle, host, port);
+  DbgTraceAt(connect, dbg::kIpcCalls, "%s(%s, %d, %d)", connect.function, host, port, 0);
   IpcEntry* entry = IpcGetEntry(handle, connect);
   if (entry == nullptr) return -1;
   if (entry->type != IPC_SOCKET)

@@ -67,7 +67,7 @@ bool IpcHoldPacket(IpcEntry& entry, std::span<const char> payload) {
 std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
                                           std::span<const char> payload) {
   if (payload.size() > kLongestPayload) {
-    ErhFail(err::kIpcPacketSize);
+    ErhFail(err::kIpcPacketSize, 0, ErhLevel::kCritical, InNameOf("IpcPackPacket"));
     return std::nullopt;
   }
   if (entry.heldBytes > 0) {
@@ -101,17 +101,19 @@ std::optional<std::span<char>> IpcRoomForPayload(IpcEntry& entry, IpcStore store
 int IpcCopyPeekedPacket(const IpcEntry& entry, std::span<char> buffer) {
   const std::size_t length = IpcAnnouncedLength(entry);
   const StrMsg& keeper = *entry.receiveMessage;
-  if (length > static_cast<std::size_t>(keeper.size)) return ErhFail(err::kIpcPacketSize);
+  if (length > static_cast<std::size_t>(keeper.size)) return -1;
   std::copy_n(keeper.buffer, length, buffer.begin());
   return 0;
 }
 
-int IpcCopyPeekedPacket(const IpcEntry& entry, StrMsg& message) {
+int IpcCopyPeekedPacket(const IpcEntry& entry, StrMsg& message, Where caller) {
   if (&message == entry.receiveMessage) return 0;
   const std::size_t length = IpcAnnouncedLength(entry);
   char* room = StrMsgReceiveRoomL(message, length);
-  if (room == nullptr) return ErhFail(err::kIpcPacketSize);
-  return IpcCopyPeekedPacket(entry, {room, length});
+  if (room == nullptr || IpcCopyPeekedPacket(entry, {room, length}) < 0) {
+    return ErhFail(err::kIpcPacketSize, 0, ErhLevel::kCritical, caller);
+  }
+  return 0;
 }
 
 }  // namespace zr4

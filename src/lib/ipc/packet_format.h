@@ -17,7 +17,8 @@ int IpcPackPacket(int handle, std::span<const char> payload);
 bool IpcHoldPacket(IpcEntry& entry, std::span<const char> payload);
 
 /// Header and payload as they are to be written: a short packet copied into the packet buffer, a
-/// long one straight from the payload. Nothing, with a mark, for 2 GiB or more.
+/// long one straight from the payload. Nothing, with a mark in the name of IpcPackPacket, the
+/// packing, for 2 GiB or more.
 std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
                                           std::span<const char> payload);
 
@@ -29,9 +30,11 @@ std::uint32_t IpcAnnouncedLength(const IpcEntry& entry);
 std::optional<std::span<char>> IpcRoomForPayload(IpcEntry& entry, IpcStore store, ErhLevel level,
                                                  Where caller = {});
 
-/// Copies the peeked packet into a buffer that can hold it, or into a message as if it were
-/// received there. Fails when the receive message has since been given a smaller buffer.
+/// Copies the peeked packet into a buffer that can hold it. -1 when the receive message has since
+/// been given a smaller buffer, without a mark, as for a peeked packet that the buffer cannot hold.
 int IpcCopyPeekedPacket(const IpcEntry& entry, std::span<char> buffer);
-int IpcCopyPeekedPacket(const IpcEntry& entry, StrMsg& message);
+/// Copies it into a message as if it were received there. A failure is marked in the caller's
+/// name.
+int IpcCopyPeekedPacket(const IpcEntry& entry, StrMsg& message, Where caller = {});
 
 }  // namespace zr4

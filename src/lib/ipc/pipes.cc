@@ -65,10 +65,12 @@ int IpcPrepareParentPipesAfterFork(int handle) {
 int IpcPrepareChildPipesAfterFork(int handle) { return KeepSide(handle, IpcPipes::State::kChild); }
 
 int IpcSetPipeNonBlocking(int handle, bool on) {
-  const IpcPipes* pipes = GetPipes(handle);
+  // The mode is there for the steps of an asynchronous send, and a failure goes in their name.
+  const Where steps = InNameOf("IpcSendAsyncCallBack");
+  const IpcPipes* pipes = GetPipes(handle, steps);
   if (pipes == nullptr) return -1;
   if (fcntl(pipes->writeInUse, F_SETFL, on ? O_NONBLOCK : 0) == 0) return 0;
-  return ErhFail(err::kIpcWrite, errno);
+  return ErhFail(err::kIpcWrite, errno, ErhLevel::kCritical, steps);
 }
 
 bool IpcPipesHungUp(int handle) {

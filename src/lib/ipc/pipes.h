@@ -20,7 +20,8 @@ int IpcPipesReadEnd(int handle);
 /// Closes the ends that are still open and releases the handle. Leaves a segment alone.
 int IpcClosePipes(int handle);
 
-/// While it is on, a send may be stepped without a wait before it, and must be asynchronous.
+/// While it is on, a send may be stepped without a wait before it, and must be asynchronous. Marks
+/// go in the name of IpcSendAsyncCallBack, the step.
 int IpcSetPipeNonBlocking(int handle, bool on);
 
 }  // namespace zr4

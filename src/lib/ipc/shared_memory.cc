@@ -256,14 +256,16 @@ int IpcFreeShmem(int handle) {
 }
 
 int IpcUnlistShmem(int handle) {
-  IpcShmem* segment = GetSegment(handle, ErhLevel::kWarning);
+  // This is the removal of a segment that the handle created, an early one.
+  const Where removal = InNameOf("IpcFreeShmem");
+  IpcShmem* segment = GetSegment(handle, ErhLevel::kWarning, removal);
   if (segment == nullptr) return -1;
-  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kWarning);
+  if (!segment->owner) return ErhFail(err::kIpcShmemRemove, 0, ErhLevel::kWarning, removal);
 
   shmid_ds status = {};
   if (shmctl(segment->id, IPC_STAT, &status) == 0 && status.shm_nattch < 2) return 0;
   if (shmctl(segment->id, IPC_RMID, nullptr) != 0) {
-    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kWarning);
+    return ErhFail(err::kIpcShmemRemove, errno, ErhLevel::kWarning, removal);
   }
   segment->owner = false;
   return 1;

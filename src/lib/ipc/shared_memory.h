@@ -28,7 +28,7 @@ int IpcFreeShmem(int handle);
 
 /// Gives up the key of a segment that this handle created, provided that another process has
 /// attached it. The segment then goes with its last user, however that ends. 1 when done, 0 while
-/// nobody else has it attached, or -1.
+/// nobody else has it attached, or -1. Marks go in the name of IpcFreeShmem, the removal.
 int IpcUnlistShmem(int handle);
 
 key_t IpcGetShmemKey(int handle);

@@ -208,8 +208,13 @@ TEST_F(Connections, AReconnectionKeepsTheNumberAndNothingElseOfTheOldConnection)
   IpcClosePipes(pipes);
 }
 
+class TracedConnections : public Transport {
+ protected:
+  TracedConnections() : Transport("1-199") {}
+};
+
 // An operator knows the connection by the call that the documents name, whatever the entry.
-TEST_F(Connections, AFailedReconnectionIsMarkedAsTheConnectionThatItIs) {
+TEST_F(TracedConnections, AFailedReconnectionIsTracedAndMarkedAsTheConnectionThatItIs) {
   const int pipes = IpcOpenPipes();
   const Line line;
   const struct {
@@ -223,6 +228,8 @@ TEST_F(Connections, AFailedReconnectionIsMarkedAsTheConnectionThatItIs) {
     EXPECT_EQ(TakeError(), code);
   }
   IpcClosePipes(pipes);
+  const std::string call = "IpcConnectToProcess(127.0.0.1, " + std::to_string(deaf_port) + ", 0)";
+  EXPECT_THAT(runtime_.Trace(), testing::HasSubstr(call));
 }
 
 TEST_F(Connections, OperationsOfTheOtherKindOfHandleAreRefused) {
@@ -231,6 +238,9 @@ TEST_F(Connections, OperationsOfTheOtherKindOfHandleAreRefused) {
   EXPECT_EQ(IpcTestConnection(pipes), -1);
   EXPECT_EQ(TakeError(), err::kIpcNotSocket);
   EXPECT_EQ(IpcClosePipes(line.handle), -1);
+  EXPECT_EQ(TakeError(), err::kIpcNotPipes);
+  EXPECT_EQ(IpcSetPipeNonBlocking(line.handle, true), -1);
+  EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcSendAsyncCallBack");
   EXPECT_EQ(TakeError(), err::kIpcNotPipes);
   EXPECT_EQ(IpcShutdownAndCloseConnection(pipes), 0);
   EXPECT_EQ(TakeError(), 0);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <functional>
+
 #include "lib/cmn/os/clock.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/text/dyn_buf.h"
@@ -235,8 +237,30 @@ TEST_F(Packets, APeekedOneWhoseMessageWasFreedIsNotReadFromThere) {
   line_.Write(Packet(Pattern(5000)));
   IpcPeekData(line_.handle, kIpcOwnMessage);
   StrMsgFreeL(StrMsgGetGlobal());
-  EXPECT_EQ(Receive(5000), -1);
-  EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+  StrMsg message;
+  const struct {
+    std::function<int()> take;
+    const char* marked;  ///< Null for no mark, as for a peeked one that does not fit.
+  } cases[] = {
+      {[&] { return Receive(5000); }, nullptr},
+      {[&] { return IpcReceiveStrMsgL(line_.handle, message); }, "IpcReceiveStrMsgExL"},
+      {[&] { return IpcSetStrMsg(line_.handle, &message, &message); }, "IpcSetStrMsg"},
+  };
+  for (const auto& [take, marked] : cases) {
+    EXPECT_EQ(take(), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), marked != nullptr ? marked : "");
+    EXPECT_EQ(TakeError(), marked != nullptr ? err::kIpcPacketSize : 0);
+  }
+}
+
+TEST_F(Packets, OneOf2GiBOrMoreIsRefusedAsUnpackable) {
+  const std::span<const char> huge(received_.data(), std::size_t{1} << 31);
+  for (const auto send : {IpcSendData, IpcSendAsync}) {
+    EXPECT_EQ(send(line_.handle, huge), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcPackPacket");
+    EXPECT_EQ(TakeError(), err::kIpcPacketSize);
+  }
+  EXPECT_EQ(IpcCanSendAsync(line_.handle), 1);
 }
 
 TEST_F(Packets, AMessageTravelsWithItsFinalNulAndIsClosedEvenIfThePeerForgetsIt) {

@@ -152,8 +152,11 @@ TEST_F(SharedMemory, IsPrivateToTheUserAndRemovedOnlyByItsCreator) {
   created_[kSize - 1] = 'x';
   EXPECT_EQ(attached_[kSize - 1], 'x');
 
-  EXPECT_EQ(IpcFreeShmem(user), -1);
-  EXPECT_EQ(TakeError(), err::kIpcShmemRemove);
+  for (const auto remove : {IpcFreeShmem, IpcUnlistShmem}) {
+    EXPECT_EQ(remove(user), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcFreeShmem");
+    EXPECT_EQ(TakeError(), err::kIpcShmemRemove);
+  }
   EXPECT_EQ(IpcDetachShmem(user), 0);
   EXPECT_EQ(IpcGetShmemKey(user), -1);
   EXPECT_EQ(TakeError(), err::kIpcNoShmem);

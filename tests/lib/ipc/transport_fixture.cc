@@ -97,7 +97,7 @@ Interruptions::Interruptions(std::function<void()> then)
         }
       }) {}
 
-Transport::Transport() {
+Transport::Transport(const char* trace_ranges) : runtime_(trace_ranges) {
   // Whatever this machine's name service says, its own name is 127.0.0.1.
   char name[256] = {};
   gethostname(name, sizeof name - 1);

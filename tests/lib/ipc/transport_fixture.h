@@ -71,7 +71,8 @@ class Interruptions {
 
 class Transport : public testing::Test {
  protected:
-  Transport();
+  /// With trace ranges ("1-199") the runtime traces into its sandbox.
+  explicit Transport(const char* trace_ranges = "");
   ~Transport() override;
 
   ScopedEnv hosts_{"VORN_HOSTS"};
