@@ -21,8 +21,10 @@ constexpr std::chrono::seconds kStopLimit{60};
 
 class FileRelay : public RelayLoop {
  protected:
-  FileRelay(const char* path, StreamFile::Use use, bool& async_switch)
-      : RelayLoop(async_switch), file_(path, use) {
+  /// The library's line has been switched to asynchronous transfers under the name that the
+  /// caller chose; the routine's own name is the one of everything that follows.
+  FileRelay(const char* routine, const char* path, StreamFile::Use use, bool& async_switch)
+      : RelayLoop(async_switch), file_(OpenAs(routine, path, use)) {
     if (!file_.IsOpen()) FailForFile(RelayStatus::kNotSetUp, errno);
     layout_ = FileLayout(use);
     if (use == StreamFile::Use::kWrite) layout_.size += kBackupSegmentSlack;
@@ -31,13 +33,18 @@ class FileRelay : public RelayLoop {
   }
   ~FileRelay() = default;
 
+  static StreamFile OpenAs(const char* routine, const char* path, StreamFile::Use use) {
+    relayRoutine = routine;
+    return StreamFile(path, use);
+  }
+
   StreamFile file_;
 };
 
 class FileWriter final : public FileRelay {
  public:
   explicit FileWriter(const char* path)
-      : FileRelay(path, StreamFile::Use::kWrite, Dacmn().bdaNetAsync) {}
+      : FileRelay("NetMainFile", path, StreamFile::Use::kWrite, Dacmn().bdaNetAsync) {}
 
  private:
   void SendWhatIsDue() override { library_.Serve(ackQueue_); }
@@ -61,7 +68,7 @@ class FileWriter final : public FileRelay {
 class FileReader final : public FileRelay {
  public:
   explicit FileReader(const char* path)
-      : FileRelay(path, StreamFile::Use::kRead, Dacmn().rdaNetAsync) {
+      : FileRelay("RNetMainFile", path, StreamFile::Use::kRead, Dacmn().rdaNetAsync) {
     for (int id = 0; id < layout_.bufNum; ++id) NetPutID(freeQueue_, id);
   }
 
@@ -111,7 +118,8 @@ class FileReader final : public FileRelay {
 }  // namespace
 
 void NetMainFile(const char* outFile) {
-  relayRoutine = __func__;
+  // As when writing to a media agent, which it stands in for.
+  relayRoutine = "NetMain";
   FileWriter(outFile).Run();
 }
 

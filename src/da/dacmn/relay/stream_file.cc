@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "da/dacmn/trace_levels.h"
+#include "lib/cmn/diag/regular_file.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/os/umask.h"
@@ -82,31 +83,29 @@ int RefusalOf(int file) {
 
 /// The path is the session manager's to choose, and whatever lies there may have been put there by
 /// someone else: a link, another user's file, a device or a named pipe. None of them is opened
-/// through, emptied or written. Nothing waits for a named pipe's writer, and a regular file takes
-/// no notice of O_NONBLOCK.
-Descriptor OpenOwnFile(const char* path, StreamFile::Use use) {
-  const bool write = use == StreamFile::Use::kWrite;
-  const int flags = (write ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  Descriptor file;
-  {
-    const WithoutUmask unmasked;
-    file = Descriptor(open(path, flags, kNewFilePermissions));
-  }
+/// through or read. Nothing waits for a named pipe's writer, and a regular file takes no notice of
+/// O_NONBLOCK.
+Descriptor OpenToRead(const char* path) {
+  Descriptor file(open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file) return file;
   if (const int refusal = RefusalOf(file.get()); refusal != 0) {
     file.Close();
     errno = refusal;
-  } else if (write && ftruncate(file.get(), 0) != 0) {
-    const int cause = errno;
-    file.Close();
-    errno = cause;
   }
   return file;
 }
 
+/// The stream goes into a file made for it, which no other name can lead to; so no file of ours
+/// that somebody has given a second name is emptied.
+Descriptor OpenToWrite(const char* path) {
+  const WithoutUmask unmasked;
+  return CreateAnew(path, O_RDWR | O_CLOEXEC, kNewFilePermissions, FileSharing::kOwnOnly);
+}
+
 }  // namespace
 
-StreamFile::StreamFile(const char* path, Use use) : file_(OpenOwnFile(path, use)) {}
+StreamFile::StreamFile(const char* path, Use use)
+    : file_(use == Use::kWrite ? OpenToWrite(path) : OpenToRead(path)) {}
 
 bool StreamFile::Write(std::span<const std::byte> block) {
   for (std::span<const std::byte> rest = block; !rest.empty();) {

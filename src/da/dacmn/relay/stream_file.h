@@ -14,8 +14,9 @@ class StreamFile {
  public:
   enum class Use { kRead, kWrite };
 
-  /// For writing the file is emptied, or made for this user alone. Either way it must be a regular
-  /// file of this user's that no link leads to; else errno is ELOOP, EISDIR or EPERM.
+  /// The file must be a regular file of this user's that no symbolic link leads to, and for writing
+  /// one without a second name; else errno is ELOOP, EISDIR or EPERM. For writing it is replaced by
+  /// a new, empty one with its permission bits, or made for this user alone.
   StreamFile(const char* path, Use use);
   bool IsOpen() const { return static_cast<bool>(file_); }
 

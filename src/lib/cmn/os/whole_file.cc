@@ -96,19 +96,28 @@ int CopyBytes(int from, int to) {
   }
 }
 
-/// A file that existed has kept its own bits through the open. A device is left as it is.
-int MatchPermissions(int fd, mode_t permissions) {
+/// A link at the target is refused: the file it leads to is not ours to overwrite. So is a named
+/// pipe or a device, which would swallow the copy or hold it up for ever; the open waits for
+/// neither, and a regular file takes no notice of O_NONBLOCK. A file that existed has kept its own
+/// bits through the open.
+Descriptor OpenTarget(const char* target, bool replace, mode_t permissions) {
+  const int flags =
+      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+  Descriptor to;
+  {
+    const WithoutUmask unmasked;
+    to = Descriptor(open(target, flags, permissions));
+  }
   struct stat status = {};
-  if (fstat(fd, &status) != 0) return -1;
-  if (!S_ISREG(status.st_mode) || (status.st_mode & ALLPERMS) == permissions) return 0;
-  return fchmod(fd, permissions);
-}
-
-/// A link at the target is refused: the file it leads to is not ours to overwrite.
-int OpenTarget(const char* target, bool replace, mode_t permissions) {
-  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-  const WithoutUmask unmasked;
-  return open(target, flags, permissions);
+  if (!to || fstat(to.get(), &status) != 0) return Descriptor();
+  if (!S_ISREG(status.st_mode)) {
+    errno = EINVAL;
+    return Descriptor();
+  }
+  if ((status.st_mode & ALLPERMS) != permissions && fchmod(to.get(), permissions) != 0) {
+    return Descriptor();
+  }
+  return to;
 }
 
 int MakeCopy(const char* source, const char* target, unsigned flags) {
@@ -116,10 +125,8 @@ int MakeCopy(const char* source, const char* target, unsigned flags) {
   struct stat status = {};
   if (!from || fstat(from.get(), &status) != 0) return -1;
 
-  const mode_t permissions = status.st_mode & ACCESSPERMS;
-  Descriptor to(OpenTarget(target, (flags & kCopyReplace) != 0, permissions));
+  Descriptor to(OpenTarget(target, (flags & kCopyReplace) != 0, status.st_mode & ACCESSPERMS));
   if (!to || CopyBytes(from.get(), to.get()) != 0) return -1;
-  if (MatchPermissions(to.get(), permissions) != 0) return -1;
 
   const bool owned = !(flags & kCopyOwner) || fchown(to.get(), status.st_uid, status.st_gid) == 0;
   if (ZR4_CloseFile(to.release()) != 0) return -1;

@@ -77,6 +77,16 @@ std::uint32_t FlagsOf(const KeywordTable& table, const ParserNode& node) {
 
 Text Quoted(std::string_view text) { return '"' + Text(text) + '"'; }
 
+/// Whether every word of the value, as blanks part them, is good.
+bool AllWords(std::string_view value, auto is_good) {
+  for (std::string_view rest = value;;) {
+    const std::size_t blank = rest.find(' ');
+    if (!is_good(rest.substr(0, blank))) return false;
+    if (blank == std::string_view::npos) return true;
+    rest.remove_prefix(blank + 1);
+  }
+}
+
 /// Whether a reader takes the word, written bare, for the word itself.
 bool WordReadsBackBare(const KeywordTable& table, std::string_view word) {
   return !word.empty() && !word.starts_with('"') && !HoldsAny(word, "\t") &&
@@ -85,16 +95,12 @@ bool WordReadsBackBare(const KeywordTable& table, std::string_view word) {
 
 /// Whether the value, written bare, comes back as it is: word by word, joined by single blanks.
 bool ValueReadsBackBare(const KeywordTable& table, std::string_view value) {
-  for (std::string_view rest = value;;) {
-    const std::size_t blank = rest.find(' ');
-    if (!WordReadsBackBare(table, rest.substr(0, blank))) return false;
-    if (blank == std::string_view::npos) return true;
-    rest.remove_prefix(blank + 1);
-  }
+  return AllWords(value,
+                  [&table](std::string_view word) { return WordReadsBackBare(table, word); });
 }
 
-/// Nothing escapes a quote, so a value that holds one goes word by word, with those words in
-/// quotes of their own that a reader would take for something else.
+/// Nothing escapes a quote, so a value that holds one goes word by word: those that hold a quote
+/// bare, and the others in quotes of their own where a reader would take them for something else.
 Text WordByWord(const KeywordTable& table, std::string_view value) {
   Text written;
   for (std::string_view rest = value;;) {
@@ -148,26 +154,36 @@ Text WriteLines(const ParserList& list, Secrets secrets) {
   return text;
 }
 
-/// Whether a quote opens one of the value's words. Nothing escapes it, so a reader would take it
-/// for the start of a quoted token, which runs to the next quote or the end of the line and takes
-/// in the keywords on its way.
-bool OpensAQuote(std::string_view value) {
-  for (std::size_t at = value.find('"'); at != std::string_view::npos;
-       at = value.find('"', at + 1)) {
-    if (at == 0 || HoldsAny(value.substr(at - 1, 1), kBlanks)) return true;
-  }
-  return false;
+/// Whether the keyword, as it is written, is read back as one. One that names no row would be read
+/// as words of the value before it.
+bool KeywordReadsBack(const KeywordTable& table, const ParserNode& node) {
+  const Text written = WrittenKeyword(table, node.keyword);
+  return !HoldsAny(written, kBlanks) && !HoldsAny(written, kLineBreaks) &&
+         RowOfWord(table, '-' + written) != kNoKeyword;
 }
 
-/// Such a value would write a line, or keywords, of its own choosing.
-bool MisreadsOnItsLine(const ParserList& list) {
-  const auto misread = [&list](const ParserNode& node) {
-    if (FlagsOf(list.table, node) & ParserKeyword::kEncoded) return false;
-    const std::string_view value = View(PLValueOf(node));
-    return HoldsAny(value, kLineBreaks) || OpensAQuote(value);
-  };
-  return std::ranges::any_of(
-      list.lines, [&](const ParserLine& line) { return std::ranges::any_of(line, misread); });
+/// Whether some way of writing the value reads back as it is. A quoted token holds anything but a
+/// quote and a line break, so only the words that hold a quote must stand bare, and read back so.
+bool ValueReadsBack(const KeywordTable& table, std::string_view value) {
+  return !HoldsAny(value, kLineBreaks) && AllWords(value, [&table](std::string_view word) {
+    return !HoldsAny(word, "\"") || WordReadsBackBare(table, word);
+  });
+}
+
+/// Such a node would come back with other keywords or values: maybe of its own choosing, on a line
+/// of its own choosing.
+bool IsMisread(const KeywordTable& table, const ParserNode& node) {
+  if (!KeywordReadsBack(table, node)) return true;
+  // A scrambled value is one plain word.
+  if (FlagsOf(table, node) & ParserKeyword::kEncoded) return false;
+  return !ValueReadsBack(table, View(PLValueOf(node)));
+}
+
+bool HasMisreadNode(const ParserList& list) {
+  return std::ranges::any_of(list.lines, [&list](const ParserLine& line) {
+    return std::ranges::any_of(
+        line, [&list](const ParserNode& node) { return IsMisread(list.table, node); });
+  });
 }
 
 void TraceList(const char* title, const ParserList& list) {
@@ -203,7 +219,7 @@ Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text)
 }
 
 bool PLGetBufferFromList(OwnedText& text, const ParserList* list) {
-  if (list == nullptr || list->lines.empty() || MisreadsOnItsLine(*list)) return false;
+  if (list == nullptr || list->lines.empty() || HasMisreadNode(*list)) return false;
   TraceList("ParserList to be converted to text buffer", *list);
 
   Text written = WriteLines(*list, Secrets::kScrambled);

@@ -12,8 +12,9 @@ namespace zr4 {
 /// what comes before a line's first keyword is dropped. UTF-16 with a byte-order mark is converted.
 Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text);
 
-/// False for a null or empty list, and for one in which a plain value holds a line break or a
-/// word that begins with a quote.
+/// False for a null or empty list, and for one that would not be read back as it is: with a keyword
+/// that names no row of its table, or a plain value that holds a line break, or a word with a quote
+/// in it that cannot stand bare (it begins with the quote, holds a tab or reads as a keyword).
 bool PLGetBufferFromList(OwnedText& text, const ParserList* list);
 
 }  // namespace zr4

@@ -8,6 +8,7 @@
 #include "da/dacmn/relay/stream_file.h"
 #include "lib/zr4df/block.h"
 #include "support/fake_clock.h"
+#include "support/link_planter.h"
 #include "support/restoring.h"
 
 namespace {
@@ -166,11 +167,34 @@ TEST_F(FileModeTest, NeitherDirectionGoesThroughWhatSomeoneElsePutAtThePath) {
   EXPECT_FALSE(BackUp(To("/dev/full"), "data"));
   ExpectFailure(kNotSetUp, EPERM);
 
-  // A file of our own is taken, through a second name too.
+  // A file of our own with a second name is read, but not emptied.
   fs::remove(placed);
   fs::create_hard_link(file_, placed);
   EXPECT_TRUE(Restore(To(placed.c_str())) == image);
   EXPECT_EQ(AwaitRelay(), kStopped);
+  EXPECT_FALSE(BackUp(To(placed.c_str()), "data"));
+  ExpectFailure(kNotSetUp, EPERM);
+  EXPECT_TRUE(ReadFile(file_) == stream);
+
+  // With the other name gone, it is, and it keeps its permission bits.
+  fs::remove(file_);
+  fs::permissions(placed, fs::perms{0640});
+  ASSERT_TRUE(BackUp(To(placed.c_str()), image));
+  EXPECT_EQ(AwaitRelay(), kStopped);
+  EXPECT_TRUE(ReadFile(placed) == stream);
+  EXPECT_EQ(fs::status(placed).permissions(), fs::perms{0640});
+}
+
+TEST_F(FileModeTest, NoFileThatASecondNameLedToAtTheOpenIsEmptied) {
+  const std::string victim = runtime_ / "precious";
+  WriteFile(victim, "precious");
+  {
+    const LinkPlanter planter(victim, file_);
+    for (int run = 0; run < 300; ++run) {
+      const StreamFile file(file_.c_str(), StreamFile::Use::kWrite);
+    }
+  }
+  EXPECT_EQ(ReadFile(victim), "precious");
 }
 
 TEST_F(FileModeTest, AnEndInABlockThatTheLibrarySkipsFailsTheRestore) {

@@ -5,6 +5,7 @@
 
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/process/identity.h"
+#include "support/link_planter.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
 
@@ -99,6 +100,18 @@ TEST_F(TraceFile, IsNeverOpenedThroughALinkNorUnderASecondName) {
     DbgEndTrace();
     fs::remove(runtime / NameWith(pid + "_"));
   }
+}
+
+TEST_F(TraceFile, WhenCircularEmptiesNoFileThatASecondNameLedToAtItsOpen) {
+  const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
+  const fs::path victim = runtime / "victim";
+  test::WriteFile(victim, "precious");
+  {
+    const test::LinkPlanter planter(victim, runtime / NameWith(pid + "_"));
+    for (int run = 0; run < 300; ++run) Start("1,C");
+    DbgEndTrace();
+  }
+  EXPECT_EQ(test::ReadFile(victim), "precious");
 }
 
 TEST_F(TraceFile, IsWrittenOnlyBySelectedProcesses) {

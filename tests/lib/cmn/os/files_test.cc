@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "lib/cmn/base/scoped.h"
@@ -222,6 +223,16 @@ TEST_F(Files, NeitherASaveNorACopyWritesThroughALinkAtItsTarget) {
   EXPECT_EQ(ErhSysErrno(), ELOOP);
   EXPECT_EQ(ReadFile("victim"), "precious");
   EXPECT_TRUE(fs::is_symlink("link"));
+}
+
+TEST_F(Files, ACopyGoesIntoNothingButARegularFile) {
+  WriteFile("./source", "new");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  for (const char* target : {"pipe", "/dev/null"}) {
+    EXPECT_EQ(ZR4_CopyFile("source", target, kCopyReplace), -1) << target;
+    EXPECT_EQ(ErhSysErrno(), EINVAL);
+    ErhClearErrorM();
+  }
 }
 
 TEST_F(Files, AFailingCloseFailsTheSaveAndTheCopy) {

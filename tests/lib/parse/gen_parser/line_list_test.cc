@@ -18,13 +18,16 @@ constexpr const char* kFormat =
     "-key os -flags 0x80000000\n"
     "-key email -flags 0X40000000\n"
     "-key secret -flags 0x20000000\n"
-    "-key [ts\n";
+    "-key [ts\n"
+    "-key port[number\n";
+
+constexpr const char* kNoText = "(no text)";
 
 Owned<ParserList> Parse(const std::string& text) { return PLParse(kFormat, text); }
 
 std::string Written(const Owned<ParserList>& list) {
   OwnedText text;
-  return PLGetBufferFromList(text, list.get()) ? text.get() : "(no text)";
+  return PLGetBufferFromList(text, list.get()) ? text.get() : kNoText;
 }
 
 TEST(LineList, IsReadAndWrittenInTheOrderOfItsTable) {
@@ -68,18 +71,34 @@ TEST(LineList, ValuesAreFoundAndChangedUnderAnySpelling) {
   PLSetIntValue(line, "port[number", -7);
   EXPECT_EQ(PLGetIntValue(line, "port"), -7);
   EXPECT_EQ(Written(list), "-host h -virt a -email dba -port -7");
+  const Owned<ParserList> read = Parse(Written(list));
+  EXPECT_EQ(PLGetIntValue(read->lines.at(0), "port"), -7);
+  EXPECT_STREQ(PLGetValue(read->lines.at(0), "email"), "dba");
+}
 
-  // Only a value set so can write what it pleases.
-  const std::pair<const char*, const char*> set_values[] = {
-      {"dba\n-host intruder", "(no text)"},
-      {"\"x -virtual y", "(no text)"},
-      {"x \"y", "(no text)"},
-      {"x\t\"y", "(no text)"},
-      {"x\" y\"", "-host h -virt a -email x\" y\" -port -7"},
+TEST(LineList, WhatIsSetReadsBackAsItWasOrIsNotWritten) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"email", "dba\n-host intruder", kNoText},
+      {"email", "\"x -virtual y", kNoText},
+      {"email", "x \"y", kNoText},
+      {"email", "x\t\"y", kNoText},
+      {"email", "a\"b\t-host evil", kNoText},
+      {"os", "-host\ta\"b", kNoText},
+      {"size[limit", "5", kNoText},
+      {"email", "x\" y\"", "-host h -virt v -email x\" y\""},
+      {"email", "x\" -t", "-host h -virt v -email x\" \"-t\""},
+      {"email", "a\"\"b  c\t", "-host h -virt v -email a\"\"b \"\" \"c\t\""},
+      {"os", "-host\ta b", "-host h -virt v -os \"-host\ta b\""},
+      {"virt[ual", "-7", "-host h -virt -7"},
   };
-  for (const auto& [value, written] : set_values) {
-    PLSetValue(line, "email", value);
-    EXPECT_EQ(Written(list), written) << value;
+  for (const auto& [keyword, value, written] : cases) {
+    SCOPED_TRACE(value);
+    const Owned<ParserList> list = Parse("-host h -virt v");
+    PLSetValue(list->lines.at(0), keyword, value);
+    EXPECT_EQ(Written(list), written);
+    if (written != std::string_view(kNoText)) {
+      EXPECT_STREQ(PLGetValue(Parse(written)->lines.at(0), keyword), value);
+    }
   }
 }
 
