@@ -2,14 +2,21 @@
 // makes. Any text pointer may be null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
 
-/// The layout of the object list is our own guess: follow the pointer only to trace it.
+/// One name in the object list. Its length counts the text's closing NUL.
+struct DB2_object_entry {
+  std::int32_t length;
+  const char* text;
+};
+
+/// What DB2 names in a stream, which we only trace.
 struct DB2_object_list {
   std::int32_t count;
-  const char* const* names;
+  const DB2_object_entry* entries;
 };
 
 struct DB2_info {
@@ -26,7 +33,6 @@ struct DB2_info {
   const char* alias;
   const char* timestamp;
   const char* sequence;
-  // The order from here on has not been checked against a real DB2.
   const DB2_object_list* obj_list;
   std::int32_t max_bytes_per_txn;
   const char* image_filename;
@@ -74,11 +80,27 @@ struct Data {
   void* reserve;
 };
 
-/// In DB2's record a description and a pointer follow. Their offsets are unconfirmed, so they are
-/// left undeclared and unwritten.
+/// Only the code is ever written: the description and the pointer are DB2's.
 struct Return_code {
   std::int32_t return_code;
+  char description[30];
+  void* reserve;
 };
+
+// Natural alignment on a 64-bit build, as DB2 lays its records out.
+static_assert(sizeof(void*) == 8, "the layouts below are those of a 64-bit build");
+static_assert(offsetof(DB2_object_entry, text) == 8 && sizeof(DB2_object_entry) == 16);
+static_assert(offsetof(DB2_object_list, entries) == 8);
+static_assert(offsetof(DB2_info, obj_list) == 104 && offsetof(DB2_info, max_bytes_per_txn) == 112 &&
+              offsetof(DB2_info, image_filename) == 120 && offsetof(DB2_info, nodename) == 136 &&
+              offsetof(DB2_info, mcNameP) == 160 && offsetof(DB2_info, nodeNum) == 168);
+static_assert(offsetof(Init_input, size_options) == 8 &&
+              offsetof(Init_input, size_LOW_order) == 16 && offsetof(Init_input, options) == 24 &&
+              offsetof(Init_input, prompt_lng) == 40 && offsetof(Init_input, num_sessions) == 48);
+static_assert(offsetof(Vendor_info, max_bytes_per_txn) == 40 &&
+              offsetof(Vendor_info, reserve) == 48);
+static_assert(offsetof(Data, dataptr) == 16 && offsetof(Data, reserve) == 24);
+static_assert(offsetof(Return_code, description) == 4 && offsetof(Return_code, reserve) == 40);
 
 enum : std::int32_t { SQLUV_COMMIT = 0, SQLUV_ABORT = 1 };
 

@@ -6,9 +6,15 @@
 
 namespace standin::db2 {
 
+/// One name, its length counting its closing NUL.
+struct ObjectEntry {
+  int32_t length;
+  const char* text;
+};
+
 struct ObjectList {
   int32_t count;
-  const char* const* names;
+  const ObjectEntry* entries;
 };
 
 struct SessionInfo {
@@ -57,6 +63,8 @@ inline constexpr int kNoAnswer = INT32_MIN;
 
 struct ReturnCode {
   int32_t code = kNoAnswer;
+  char description[30] = {};
+  void* reserve = nullptr;
 };
 
 inline constexpr int kCommit = 0, kAbort = 1;

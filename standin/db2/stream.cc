@@ -6,7 +6,8 @@
 namespace standin::db2 {
 namespace {
 
-constexpr const char* kTablespaces[] = {"SYSCATSPACE", "USERSPACE1"};
+constexpr ObjectEntry kTablespaces[] = {{sizeof "SYSCATSPACE", "SYSCATSPACE"},
+                                        {sizeof "USERSPACE1", "USERSPACE1"}};
 constexpr ObjectList kObjects = {std::size(kTablespaces), kTablespaces};
 
 void Free(VendorInfo* vendor) {

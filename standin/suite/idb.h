@@ -33,7 +33,8 @@ struct Version {
   std::vector<Item> items;  ///< the catalogued ones
 
   int id = 0;
-  std::string sessionId;  ///< in its stored form
+  std::optional<int> orderKey;  ///< by which the IDB orders versions; the id when not given
+  std::string sessionId;        ///< in its stored form
   int backupType = 0;
   std::string options;  ///< as the disk agent sent them
 

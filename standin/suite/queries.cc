@@ -15,7 +15,7 @@ constexpr size_t kVersionFields = 27;
 Fields VersionRow(const Version& version) {
   Fields row(kVersionFields, "0");
   row[0] = to_string(version.id);
-  row[2] = to_string(version.id);                        // the ordering key
+  row[2] = to_string(version.orderKey.value_or(version.id));
   row[7] = to_string(static_cast<int>(version.status));  // of one session's versions the least wins
   row[22] = "";
   row[25] = "-backupId \"" + version.sessionId + "\" " + version.options;

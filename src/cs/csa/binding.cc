@@ -63,7 +63,7 @@ int Connect(int server, const char* host, Where binder = {}) {
 
   entry.ipcHandle = connection;
   entry.connected = true;
-  if (CsaNegotiate(connection, kCellServerPeer) < 0 || SayHello(server, binder) < 0) {
+  if (CsaNegotiate(connection, kCellServerPeer, binder) < 0 || SayHello(server, binder) < 0) {
     entry.Disconnect();
     return -1;
   }

@@ -71,6 +71,11 @@ bool CsaIsInitialized() {
   return client != nullptr && client->initialised;
 }
 
+bool CsaIsConnected(int server) {
+  return CsaIsInitialized() && server >= 0 && server < CsaState().serverCount &&
+         CsaServer(server).connected;
+}
+
 void CsaSetEmbedded(bool embedded) { CsaState().embedded = embedded; }
 
 bool* CsaEmbedded() { return &CsaState().embedded; }

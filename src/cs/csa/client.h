@@ -23,6 +23,8 @@ void CsaExit();
 
 /// Never creates the client's state.
 bool CsaIsInitialized();
+/// Whether the client runs and its line to the server is open. Never creates the client's state.
+bool CsaIsConnected(int server);
 
 /// An embedded client leaves the transport and the global options to the program around it, and
 /// keeps its connections out of that program's event wait. The setting outlives CsaExit.

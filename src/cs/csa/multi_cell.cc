@@ -57,16 +57,17 @@ bool HasAnotherMom(int member) {
   return mom && StrICmpA(mom.get(), OwnHost().c_str()) != 0;
 }
 
-int CheckMayLeave(std::string_view host) {
+/// Marks in the name of the export, whose first step this is.
+int CheckMayLeave(std::string_view host, Where exporter = {}) {
   OwnedText servers;
   if (MCsaGetServers(servers) < 0) return -1;
   StrMsg reader;
   if (StrParseStartL(reader, servers.get()) != static_cast<int>(CsaList::kCellServers)) {
-    return ErhFail(err::kWrongMessage, 0, ErhLevel::kMajor);
+    return ErhFail(err::kWrongMessage, 0, ErhLevel::kMajor, exporter);
   }
   for (std::array<const char*, kServerRowFields> row; StrParseMessageL(reader, row) == 0;) {
     if (host == row[kMomField] || OwnHost() == host) {
-      return ErhFail(err::kNotPermitted, 0, ErhLevel::kMajor);
+      return ErhFail(err::kNotPermitted, 0, ErhLevel::kMajor, exporter);
     }
   }
   return 0;

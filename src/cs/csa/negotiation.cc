@@ -20,13 +20,13 @@ constexpr int kProtocolFlags = 1;
 
 }  // namespace
 
-int CsaNegotiate(int connection, const CsaPeerKind& peer) {
+int CsaNegotiate(int connection, const CsaPeerKind& peer, Where opener) {
   if (EnvGetBool(peer.negotiationSwitch) == 0) return 0;
   DbgTrace(dbg::kCsaBinding, "Starting protocol negotiation with %s.", peer.name);
   StrMsg& message = CsaMessage();
   StrMsgMakeL(message, MSG_PROTOCOL, kProtocolType, kProtocolVersion, kModuleVersion, bldNoStr,
               CmnGetProgname(), kProtocolFlags);
-  if (CsaExchange(connection) < 0) return -1;
+  if (CsaExchange(connection, opener) < 0) return -1;
 
   if (const int code = StrParseStartL(message); code != MSG_PROTOCOL) {
     DbgTrace(dbg::kCsaBinding, "Expecting MSG_PROTOCOL. Msg %d recieved.", code);

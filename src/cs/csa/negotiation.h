@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lib/cmn/base/fixed_text.h"
+#include "lib/cmn/base/where.h"
 
 namespace zr4 {
 
@@ -21,8 +22,9 @@ struct CsaPeerKind {
 inline constexpr CsaPeerKind kCellServerPeer{"CRS", "ZR4_PROTNEG_CSA_CRS"};
 inline constexpr CsaPeerKind kSessionManagerPeer{"SM", "ZR4_PROTNEG_CSA_SM"};
 
-/// Negotiates on a new connection, if that is switched on for this kind of peer.
-int CsaNegotiate(int connection, const CsaPeerKind& peer);
+/// Negotiates on a new connection, if that is switched on for this kind of peer. Marks in the name
+/// of the call that opens the connection.
+int CsaNegotiate(int connection, const CsaPeerKind& peer, Where opener = {});
 
 /// Reads and traces the protocol fields of the current reply.
 void CsaParseProtocolData(CsaProtocolInfo& info);

@@ -41,7 +41,14 @@ int Received(int count, Where where = {}) {
   return Moved(count, "Receive failed", "Got CLOSE on receive", where);
 }
 
-int ConnectionOf(int server) { return CsaServer(server).ipcHandle; }
+/// The connection of the server, or -1 once it has been hung up. Then the step fails as one on a
+/// closed connection would, and the transport never hears of a handle that is not there.
+int ConnectionOf(int server, Where step) {
+  const CsaServerEntry& entry = CsaServer(server);
+  if (entry.connected) return entry.ipcHandle;
+  ErhFail(err::kCommunication, 0, ErhLevel::kMajor, step);
+  return kIpcNoHandle;
+}
 
 /// Passes on the result of a step whose failure leaves an exchange half done. The line is hung up
 /// then, or the rest of this reply would pass for the reply to the next request.
@@ -114,28 +121,36 @@ StrMsg& CsaMessage() { return *CsaState().requestMessage; }
 const char* CsaNextField() { return StrParseNextL(CsaMessage()); }
 
 int SendMsg(int server) {
-  return OrHangUp(server, Sent(IpcSendStrMsgL(ConnectionOf(server), CsaMessage())));
+  const int connection = ConnectionOf(server, Where());
+  if (connection == kIpcNoHandle) return -1;
+  return OrHangUp(server, Sent(IpcSendStrMsgL(connection, CsaMessage())));
 }
 
 int ReceiveMsg(int server) {
-  return OrHangUp(server, Received(IpcReceiveStrMsgL(ConnectionOf(server), CsaMessage())));
+  const int connection = ConnectionOf(server, Where());
+  if (connection == kIpcNoHandle) return -1;
+  return OrHangUp(server, Received(IpcReceiveStrMsgL(connection, CsaMessage())));
 }
 
 int SendData(int server, std::span<const char> bytes) {
-  return OrHangUp(server, Sent(IpcSendData(ConnectionOf(server), bytes)));
+  const int connection = ConnectionOf(server, Where());
+  if (connection == kIpcNoHandle) return -1;
+  return OrHangUp(server, Sent(IpcSendData(connection, bytes)));
 }
 
 int ReceiveData(int server, std::span<char> bytes, Where form) {
-  const int count = IpcReceiveData(ConnectionOf(server), bytes);
+  const int connection = ConnectionOf(server, Where());
+  if (connection == kIpcNoHandle) return -1;
+  const int count = IpcReceiveData(connection, bytes);
   if (std::cmp_equal(count, bytes.size())) return 0;
   const bool other_size =
-      count < 0 ? ErhErrno() == err::kIpcPacketSize : !IpcPeerHasClosed(ConnectionOf(server));
+      count < 0 ? ErhErrno() == err::kIpcPacketSize : !IpcPeerHasClosed(connection);
   return other_size ? CsaBrokenReply(form) : Received(count);
 }
 
-int CsaExchange(int connection) {
-  if (Sent(IpcSendStrMsgL(connection, CsaMessage())) < 0) return -1;
-  return Received(IpcReceiveStrMsgL(connection, CsaMessage()));
+int CsaExchange(int connection, Where step) {
+  if (Sent(IpcSendStrMsgL(connection, CsaMessage()), step) < 0) return -1;
+  return Received(IpcReceiveStrMsgL(connection, CsaMessage()), step);
 }
 
 int ReceiveResult(int server) {

@@ -25,14 +25,16 @@ StrMsg& CsaMessage();
 /// The reply's next field, or null. Valid until the next request.
 const char* CsaNextField();
 
-/// These fail with err::kCommunication, also when the peer has closed the connection.
+/// These fail with err::kCommunication, also when the peer has closed the connection, and at once
+/// when the server's line has been hung up.
 int SendMsg(int server);
 int ReceiveMsg(int server);
 int SendData(int server, std::span<const char> bytes);
 /// A packet that does not fill `bytes` exactly is a broken reply.
 int ReceiveData(int server, std::span<char> bytes, Where form = {});
-/// Sends the message and receives the reply in its place, on any connection.
-int CsaExchange(int connection);
+/// Sends the message and receives the reply in its place, on any connection. Marks in the name of
+/// the caller's step.
+int CsaExchange(int connection, Where step = {});
 
 /// Receives a MSG_RESULT, of which the error header is the next to read. Any other reply fails
 /// with nothing recorded, and hangs up.

@@ -6,6 +6,7 @@
 #include "cs/csa/client.h"
 #include "cs/csa/client_state.h"
 #include "lib/cmn/cat/catalog.h"
+#include "lib/cmn/diag/error.h"
 #include "lib/cmn/options/global_options.h"
 #include "lib/cmn/process/identity.h"
 #include "lib/ipc/event_wait.h"
@@ -60,37 +61,42 @@ TEST_F(Binding, AsksForThePortSaysHelloAndKeepsTheAnswer) {
   EXPECT_EQ(TakeError(), 1613);
 }
 
-TEST_F(Binding, AFailedStartSaysWhyAndLeavesNothingOpen) {
+TEST_F(Binding, AFailedStartSaysWhyAndWhereAndLeavesNothingOpen) {
   const std::string closed_port = std::to_string(standin::Listener(cell_.host()).port());
-  const std::pair<int, std::function<void()>> cases[] = {
-      {1603, [&] { cell_.inet.NextCall().Expect(2, _).Drop(); }},
-      {1603,
+  const struct {
+    int error;
+    const char* marked_in;
+    std::function<void()> script;
+  } cases[] = {
+      {1603, "GetCSport", [&] { cell_.inet.NextCall().Expect(2, _).Drop(); }},
+      {1603, "GetCSport",
        [&] {
          cell_.inet.NextCall().Expect(2, _).Send({110, {"1", "1"}}).ExpectClose();
        }},
-      {1603,
+      {1603, "GetCSport",
        [&] {
          cell_.AnswerPortQuery({"0", "1"});
        }},
-      {1603,
+      {1603, "GetCSport",
        [&] {
          cell_.AnswerPortQuery({"65537", "1"});
        }},
-      {1601, [&] { cell_.AnswerPortQuery({"4000"}); }},
-      {1604,
+      {1601, "GetCSport", [&] { cell_.AnswerPortQuery({"4000"}); }},
+      {1604, "IpcConnectToProcess",
        [&] {
          cell_.AnswerPortQuery({closed_port, "1"});
        }},
-      {1002, [&] { cell_.AcceptBind(Refusal(1002)).ExpectClose(); }},
-      {1007,
+      {1002, " -> ServerFunction", [&] { cell_.AcceptBind(Refusal(1002)).ExpectClose(); }},
+      {1007, "MCsaBindServerEx",
        [&] {
          cell_.AcceptBind(Success({"1", "2", "3", "4", "5"})).ExpectClose();
        }},
-      {1602, [&] { cell_.inet.StopListening(); }},
+      {1602, "IpcConnectToProcess", [&] { cell_.inet.StopListening(); }},
   };
-  for (const auto& [error, script] : cases) {
+  for (const auto& [error, marked_in, script] : cases) {
     script();
     EXPECT_EQ(MCsaInit(cell_.host()), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), marked_in) << error;
     EXPECT_EQ(TakeError(), error);
     EXPECT_FALSE(CsaIsInitialized());
     EXPECT_EQ(IpcTestIpcHandle(0), -1) << error;
@@ -112,6 +118,12 @@ TEST_F(Binding, NegotiatesWhenAskedAndClosesWhenThatFails) {
     EXPECT_EQ(MCsaInit(cell_.host()), -1);
   }
   EXPECT_EQ(TakeError(), 77);
+
+  cell_.AnswerPortQuery();
+  cell_.server.NextCall().Expect(267, _).Drop();
+  EXPECT_EQ(MCsaInit(cell_.host()), -1);
+  EXPECT_STREQ(ErhStatus().marked.function.c_str(), "MCsaBindServerEx");
+  EXPECT_EQ(TakeError(), 1011);
 
   const std::string overlong(300, 'x');
   negotiate({267, Success({"1", "2", "3", overlong, overlong, "0"}).fields})

@@ -1,5 +1,6 @@
 #include "cs/csa/multi_cell.h"
 
+#include "lib/cmn/diag/error.h"
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/identity.h"
 #include "scripted_cell.h"
@@ -68,6 +69,7 @@ TEST_F(MultiCell, ExportsOnlyAMemberThatManagesNobody) {
   for (const char* bound_to_stay : {"manager", own_.c_str()}) {
     list_servers();
     EXPECT_EQ(MCsaExportServer(bound_to_stay), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), "MCsaExportServer");
     EXPECT_EQ(TakeError(), 1002);
   }
 

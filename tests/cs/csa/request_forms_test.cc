@@ -196,8 +196,11 @@ TEST_F(Forms, TheRestOfABrokenReplyNeverAnswersTheNextRequest) {
     EXPECT_EQ(forms.at(form)(), -1);
     TakeError();
 
+    // The line is hung up: the request ends without troubling the transport, which would take
+    // the missing handle for a mistake of ours.
     EXPECT_EQ(Ask(), -1);
     EXPECT_EQ(TakeError(), 1011);
+    EXPECT_THAT(runtime_.DebugLog(), testing::Not(HasSubstr("IpcHandle")));
     Rebind();
   }
 }

@@ -184,17 +184,28 @@ TEST_F(Retrieving, TheSessionGoesByZr4BarListOrElseByItsOwnName) {
   EXPECT_TRUE(started("by hand"));
 }
 
-TEST_F(Retrieving, OfOneSessionsCopiesTheLastArchivedIsRestored) {
+TEST_F(Retrieving, OfOneSessionsCopiesTheOneStoredLastIsRestored) {
   suite.Change([](Settings& settings) { settings.joinSessions = true; });
-  ArchiveAndRemove("second");
+  ArchiveAndRemove("of the old chain");
+  // A new chain of logs names the log again, and the set number cannot be worked out: it is 0,
+  // under the first copy's name and below the second copy's number.
+  suite.Change([](Settings& settings) { settings.refused = {code::kSessionOverview}; });
+  ArchiveAndRemove("of the new chain");
+  const std::vector<Version> copies = suite.idb().Versions();
+  ASSERT_EQ(copies.size(), 3U);
+  EXPECT_EQ(copies[2].sessionId, copies[0].sessionId);
+  EXPECT_EQ(copies[2].objectName, copies[0].objectName);
+  EXPECT_EQ(copies[1].mountPoint(), "inst:SAMPLE:0:1:0");
   ASSERT_EQ(Retrieve(), 0);
-  EXPECT_EQ(ReadFile(log), "second");
+  EXPECT_EQ(ReadFile(log), "of the new chain");
 
-  // Whatever the order in which the IDB lists them, the set number tells which came last.
-  SwapObjects(suite.idb().Versions().at(0), suite.idb().Latest());
+  // Only copies that the IDB stored under one key are told apart by their set numbers.
+  for (const Version& copy : copies) {
+    suite.idb().Edit(copy.id, [](Version& version) { version.orderKey = 1; });
+  }
   fs::remove(log);
   ASSERT_EQ(Retrieve(), 0);
-  EXPECT_TRUE(ReadFile(log) == bytes);
+  EXPECT_EQ(ReadFile(log), "of the old chain");
 }
 
 TEST_F(Retrieving, ACallerMayNameTheSessionTheHostAndTheInstance) {
@@ -210,13 +221,13 @@ TEST_F(Retrieving, ACallerMayNameTheSessionTheHostAndTheInstance) {
   EXPECT_EQ(UE_RestoreFile(context, wanted, {first_session.c_str(), nullptr, "inst"}), 0);
   EXPECT_TRUE(ReadFile(log) == bytes);
 
-  // Of the named session's copies, the one with the highest set number.
+  // Of the named session's copies, the one stored last, whatever its set number.
   suite.Change([](Settings& settings) { settings.joinSessions = true; });
   const Version newer = suite.idb().Latest();
   ArchiveAndRemove("newest");
   SwapObjects(newer, suite.idb().Latest());
   EXPECT_EQ(UE_RestoreFile(context, wanted, {newer.sessionId.c_str(), nullptr, "inst"}), 0);
-  EXPECT_EQ(ReadFile(log), "newer");
+  EXPECT_EQ(ReadFile(log), "newest");
   ZR4_Exit(context);
 }
 

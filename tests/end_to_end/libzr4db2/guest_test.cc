@@ -166,6 +166,25 @@ TEST_F(Guest, TracesGoUnderTheNamesOfDb2sCalls) {
                           "StartObject|CloseBackup|End|Transfer|DeleteImage)\\]")));
 }
 
+TEST_F(Guest, TheObjectListIsTracedNameByNameAndNoFurtherThanItsLengths) {
+  const db2::ObjectEntry entries[] = {{sizeof "SYSCATSPACE", "SYSCATSPACE"},
+                                      {sizeof "USER", "USERSPACE1"}};
+  const db2::ObjectList objects = {std::size(entries), entries};
+  image.options.variables = {"ZR4DBGDIR=" + root / "traces", "ZR4OPTS=-debug 30 all"};
+  std::filesystem::create_directory(root / "traces");
+  db2::Stream stream(library, image, kWrite);
+  stream.session.objects = &objects;
+  ASSERT_EQ(stream.Open(), kOk);
+  EXPECT_EQ(stream.End(), kOk);
+
+  std::string traces;
+  for (const auto& file : std::filesystem::directory_iterator(root / "traces")) {
+    traces += ReadFile(file);
+  }
+  EXPECT_THAT(traces, testing::AllOf(HasSubstr("\tobj_list: SYSCATSPACE\n"),
+                                     HasSubstr("\tobj_list: USER\n")));
+}
+
 TEST_F(Guest, NoSecretReachesATrace) {
   image.password = "db2-password";
   image.options.variables = {"ZR4DBGDIR=" + root / "traces", "ZR4OPTS=-debug 0-999 all",

@@ -101,8 +101,10 @@ int StartServices(BarContext& context) {
   return LearnRights(context);
 }
 
-/// Ends the lines that a context still holds, tracing in the name of the call that ends it.
-void CloseConnections(BarContext& context, const char* caller = kExitTraceName) {
+/// Ends the lines that a context still holds. It traces as ZR4_Exit, whose step it is, also for
+/// the abort that stands in for that exit.
+void CloseConnections(BarContext& context) {
+  const char* const caller = kExitTraceName;
   if (HasManager(context)) {
     DbgTrace(dbg::kUnexpected, "[%s] INTERNAL ERROR: SM handle [%d] still open.\n", caller,
              context.smHandle);
@@ -225,7 +227,7 @@ int ZR4_AbortAndExit(BarContext* context) {
   ErhClearErrorM();
   // The goodbye may fail for want of memory; the release, which needs none, comes all the same.
   const Deferred release([context] { Release(*context); });
-  CloseConnections(*context, "ZR4_AbortAndExit");
+  CloseConnections(*context);
   return bar::kOk;
 }
 

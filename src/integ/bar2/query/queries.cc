@@ -40,12 +40,13 @@ QueryInfo ObjectRows(const char* filter) {
   return {UnpackAs<ZR4_Object, ZR4_ObjectUnpack>, ZR4_QueryObjectsFilter, filter};
 }
 
-/// Opens a query and collects the rows that pass the filter. A row that does not unpack fails the
-/// whole listing, as it fails a fetch: a listing that lacks a row must not look like a whole one.
+/// Opens a query and collects the rows that pass the filter, in the name of the listing call at
+/// `listing`. A row that stops short fails the whole listing, which must not look like a whole
+/// one; a whole row whose object name does not read is passed over.
 template <typename Record, typename... Args>
-int List(BarContext* context, const QueryInfo& rows, Vector<Record>* records, QueryRequest request,
-         AppendFormat<Args...> format, const Args&... args) {
-  ApiCall call(context);
+int List(Where listing, BarContext* context, const QueryInfo& rows, Vector<Record>* records,
+         QueryRequest request, AppendFormat<Args...> format, const Args&... args) {
+  ApiCall call(context, listing);
   if (records != nullptr) records->clear();
   if (!call.HasContext()) return call.result();
   if (!ZR4_QueryOpen(context, request, format, args...)) return FinishQuery(call);
@@ -58,6 +59,13 @@ int List(BarContext* context, const QueryInfo& rows, Vector<Record>* records, Qu
   const int outcome = FinishQuery(call);
   if (outcome != bar::kOk) records->clear();
   return outcome;
+}
+
+/// The versions of an object, for both listings that ask for them.
+int ListVersions(Where listing, BarContext* context, const char* object_name, int value,
+                 Vector<ZR4_Version>* versions) {
+  return List(listing, context, kVersionRows, versions, FUN_LISTVEROFOBJECT, "%s%d%d",
+              OrEmpty(object_name), 0, value);
 }
 
 /// Keeps one record for each key: that of the lowest rank, in the place of the key's first.
@@ -101,12 +109,12 @@ bool Ask(BarContext& context, QueryRequest request, AppendFormat<Args...> format
 
 int ZR4_QueryObjects2(BarContext* context, int type, const char* filter,
                       Vector<ZR4_Object>* objects) {
-  return List(context, ObjectRows(filter), objects, FUN_LISTOBJECTS, "%d", type);
+  return List(Where(), context, ObjectRows(filter), objects, FUN_LISTOBJECTS, "%d", type);
 }
 
 int ZR4_QueryObjectsPartName2(BarContext* context, int type, const char* filter,
                               const char* part_name, Vector<ZR4_Object>* objects) {
-  return List(context, ObjectRows(filter), objects, FUN_LISTPARTOFOBJECT, "%d%s", type,
+  return List(Where(), context, ObjectRows(filter), objects, FUN_LISTPARTOFOBJECT, "%d%s", type,
               OrEmpty(part_name));
 }
 
@@ -119,8 +127,8 @@ bool ZR4_QueryObjectsFilter(QueryRecord object, const QueryInfo& info) {
 int ZR4_QueryObjectsOfSessionEx2(BarContext* context, const char* session_id, const char* host,
                                  const char* app_type, bool one_per_mount_point,
                                  Vector<ZR4_ObjectVersion>* versions) {
-  const int outcome = List(context, kObjectVersionRows, versions, FUN_LISTOVEROFAPPBACKUP, "%s%s%s",
-                           OrEmpty(session_id), OrEmpty(host), OrEmpty(app_type));
+  const int outcome = List(Where(), context, kObjectVersionRows, versions, FUN_LISTOVEROFAPPBACKUP,
+                           "%s%s%s", OrEmpty(session_id), OrEmpty(host), OrEmpty(app_type));
   if (versions != nullptr && one_per_mount_point) {
     KeepOnePerKey(
         *versions, [](const auto& record) { return record.object.mountPoint.c_str(); },
@@ -131,7 +139,7 @@ int ZR4_QueryObjectsOfSessionEx2(BarContext* context, const char* session_id, co
 
 int ZR4_QueryObjectVersionsEx2(BarContext* context, const char* object_name, bool one_per_backup_id,
                                Vector<ZR4_Version>* versions) {
-  const int outcome = ZR4_QueryObjectVersionsFast2(context, object_name, 0, versions);
+  const int outcome = ListVersions(Where(), context, object_name, 0, versions);
   if (versions == nullptr) return outcome;
   if (one_per_backup_id) {
     KeepOnePerKey(
@@ -144,13 +152,12 @@ int ZR4_QueryObjectVersionsEx2(BarContext* context, const char* object_name, boo
 
 int ZR4_QueryObjectVersionsFast2(BarContext* context, const char* object_name, int value,
                                  Vector<ZR4_Version>* versions) {
-  return List(context, kVersionRows, versions, FUN_LISTVEROFOBJECT, "%s%d%d", OrEmpty(object_name),
-              0, value);
+  return ListVersions(Where(), context, object_name, value, versions);
 }
 
 int ZR4_QueryFbVersions(BarContext* context, const char* text, int first, int second,
                         Vector<ZR4_ObjectVersion>* versions) {
-  return List(context, kObjectVersionRows, versions, FUN_FBLISTALLOVER, "%s%d%d%d%d%d",
+  return List(Where(), context, kObjectVersionRows, versions, FUN_FBLISTALLOVER, "%s%d%d%d%d%d",
               OrEmpty(text), first, 0, 0, 0, second);
 }
 
@@ -163,33 +170,34 @@ int ZR4_QueryGetObjectVersion(BarContext* context, int version_id, ZR4_ObjectVer
 }
 
 int ZR4_QueryCatalog2(BarContext* context, int number, Vector<ZR4_Item>* items) {
-  return List(context, kItemRows, items, FUN_LISTCATALOG, "%d", number);
+  return List(Where(), context, kItemRows, items, FUN_LISTCATALOG, "%d", number);
 }
 
 int ZR4_QueryFbDir(BarContext* context, const char* text, int number, Vector<ZR4_Item>* items) {
-  return List(context, kItemRows, items, FUN_FBLISTDIR, "%d%s", number, OrEmpty(text));
+  return List(Where(), context, kItemRows, items, FUN_FBLISTDIR, "%d%s", number, OrEmpty(text));
 }
 
 int ZR4_QueryPatternSearch2(BarContext* context, const char* name, const char* host,
                             const char* directory, int first, int second, int third,
                             Vector<ZR4_Item>* items) {
-  return List(context, kItemRows, items, FUN_FILEPATTERNSEARCH, "%s%s%s%d%d%d%d%d", OrEmpty(name),
-              OrEmpty(host), OrEmpty(directory), first, second, third, 0, 0);
+  return List(Where(), context, kItemRows, items, FUN_FILEPATTERNSEARCH, "%s%s%s%d%d%d%d%d",
+              OrEmpty(name), OrEmpty(host), OrEmpty(directory), first, second, third, 0, 0);
 }
 
 int ZR4_QueryFileVersions2(BarContext* context, const char* text,
                            Vector<ZR4_ItemVersion>* versions) {
-  return List(context, kItemVersionRows, versions, FUN_FBLISTFILEVERS, "%d%s", 0, OrEmpty(text));
+  return List(Where(), context, kItemVersionRows, versions, FUN_FBLISTFILEVERS, "%d%s", 0,
+              OrEmpty(text));
 }
 
 int ZR4_QueryFileNames(BarContext* context, const char* first, const char* second, int number,
                        Vector<ZR4_FileName>* names) {
-  return List(context, kFileNameRows, names, FUN_LISTFILENAMES, "%d%s%s", number, OrEmpty(first),
-              OrEmpty(second));
+  return List(Where(), context, kFileNameRows, names, FUN_LISTFILENAMES, "%d%s%s", number,
+              OrEmpty(first), OrEmpty(second));
 }
 
 int ZR4_QueryMedia2(BarContext* context, int first, int second, Vector<ZR4_Medium>* media) {
-  return List(context, kMediumRows, media, FUN_LISTMEDIAOFOVER, "%d%d", first, second);
+  return List(Where(), context, kMediumRows, media, FUN_LISTMEDIAOFOVER, "%d%d", first, second);
 }
 
 int ZR4_ChangeOVProtection(BarContext* context, int version_id, int type, int value) {

@@ -96,13 +96,14 @@ int ZR4_GetQueryHandle(BarContext* context) {
 }
 
 bool ZR4_QueryOpenVA(BarContext* context, int request, const char* format, MsgFields fields) {
-  ApiCall call(context);
+  // Its callers know it by the name of the form that takes the fields one by one.
+  ApiCall call(context, InNameOf("ZR4_QueryOpen"));
   if (!call.HasContext()) return false;
   ZR4_QueryClose(context);
 
   const bool opened = query_openv(call->query, call->dbsmHandle, request, format, fields);
   call->query.strict = true;
-  if (!opened) ErhTell(ErhLevel::kMajor, msg::kCannotSendQuery, ErhErrnoToText());
+  if (!opened) ErhTell({ErhLevel::kMajor, call.where()}, msg::kCannotSendQuery, ErhErrnoToText());
   call.Finish(Outcome(call->query));
   return opened;
 }
@@ -131,13 +132,13 @@ bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
   const ApiCall call(context);
   if (!call.HasContext()) return false;
 
+  // A row that stops short has failed the read already. A whole row whose object name does not
+  // read names nothing that could be restored or deleted: it is passed over, and the rows around
+  // it still count.
   const QueryInfo& info = call->queryInfo;
   while (ZR4_QueryRead(context)) {
     if (info.unpack == nullptr) return true;
-    if (ZR4_QueryUnpack(context, record) != 0) {
-      RejectQueryAnswer(*call, QueryStatus::kUnreadable, err::kWrongMessage, call.where());
-      return false;
-    }
+    if (ZR4_QueryUnpack(context, record) != 0) continue;
     if (info.filter == nullptr || info.filter(record, info)) return true;
   }
   return false;

@@ -33,7 +33,7 @@ bool ZR4_QueryOpen(BarContext* context, int request, AppendFormat<Args...> forma
 bool ZR4_QueryRead(BarContext* context);
 /// Unpacks the current row: 0, or -1 when it does not read or the record is of another kind.
 int ZR4_QueryUnpack(BarContext* context, QueryRecord record);
-/// Unpacks the next row that passes the filter. One that does not unpack fails the query.
+/// Unpacks the next row that passes the filter. A whole row that does not unpack is passed over.
 bool ZR4_QueryFetch(BarContext* context, QueryRecord record);
 /// Fails the open query, with a report, because its answer is of no use to the reader. Marked and
 /// reported in the name of the caller's call of the API.

@@ -52,13 +52,13 @@ seconds SessionWindow() {
 }
 
 /// One attempt at the session's handle. No request gets through a connection to the cell server
-/// that has broken, so after that the next attempt makes a new one.
+/// that has broken or been hung up, so after that the next attempt makes a new one.
 int AskForSession(const BarContext& context, SessionType type, const StrMsg& options) {
   if (!CsaIsInitialized() && MCsaInit(ZR4_Global.cmHost.c_str()) < 0) return -1;
   const auto& guid = context.sessionOpts.guid;
   const int handle = guid.empty() ? MCsaStartSession(kOwnCellServer, type, StrMsgGetBufL(options))
                                   : MCsaReconnectSession(kOwnCellServer, guid.c_str());
-  if (handle < 0 && ErhErrno() == err::kCommunication && context.started.client) CsaExit();
+  if (handle < 0 && !CsaIsConnected(kOwnCellServer) && context.started.client) CsaExit();
   return handle;
 }
 

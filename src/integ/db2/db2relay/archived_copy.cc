@@ -23,15 +23,19 @@ bool Describe(BarContext* context, const ZR4_Item& item, ArchivedCopy& copy) {
   copy = {.sessionId = version.sessionId.empty() ? version.backupId : version.sessionId,
           .objectName = found.object.mountPoint.c_str(),
           .itemName = item.name,
-          .versionId = item.versionId};
+          .versionId = item.versionId,
+          .orderKey = version.orderKey};
   return true;
 }
 
-/// Copies of one session are told apart by their set numbers, which count up within it.
+/// Of one session's copies the one stored last is the newest. Set numbers cannot tell: one that
+/// could not be worked out is 0, and DB2 names a log again once a new chain of logs begins.
+/// They only break a tie between copies stored under one key.
 bool IsLater(const ArchivedCopy& copy, const ArchivedCopy& latest, const LogFile& log) {
   if (copy.sessionId.view() != latest.sessionId.view()) {
     return copy.sessionId.view() > latest.sessionId.view();
   }
+  if (copy.orderKey != latest.orderKey) return copy.orderKey > latest.orderKey;
   constexpr int kNoSetNumber = -1;
   return SetNumberIn(copy.objectName.c_str(), log).value_or(kNoSetNumber) >
          SetNumberIn(latest.objectName.c_str(), log).value_or(kNoSetNumber);

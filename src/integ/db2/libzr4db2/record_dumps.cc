@@ -1,5 +1,8 @@
 #include "integ/db2/libzr4db2/record_dumps.h"
 
+#include <algorithm>
+#include <span>
+
 #include "integ/bar2/trace_levels.h"
 #include "lib/cmn/os/environment.h"
 
@@ -15,8 +18,15 @@ void Show(const char* name, const char* text) {
 void Show(const char* name, std::int64_t number) { DbgPlain(kLevel, "\t%s: %ld", name, number); }
 
 void Show(const char* name, const DB2_object_list* list) {
-  if (list == nullptr || list->names == nullptr) return Show(name, "NULL");
-  for (int index = 0; index < list->count; ++index) Show(name, list->names[index]);
+  if (list == nullptr || list->entries == nullptr) return Show(name, "NULL");
+  for (const DB2_object_entry& entry : std::span(list->entries, std::max(list->count, 0))) {
+    if (entry.text == nullptr) {
+      Show(name, "NULL");
+    } else {
+      // The length counts the closing NUL: the text is read no further than that.
+      DbgPlain(kLevel, "\t%s: %.*s", name, std::max(entry.length - 1, 0), entry.text);
+    }
+  }
 }
 
 }  // namespace

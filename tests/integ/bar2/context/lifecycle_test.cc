@@ -158,10 +158,21 @@ TEST(Exit, IsRefusedInASessionAndAbortsAConnectionLeftOpen) {
   EXPECT_EQ(ZR4_Exit(nullptr), bar::kRefused);
   EXPECT_EQ(ZR4_GetLastError(nullptr), bar::kRefused);
 
-  api.context->mode = BarMode::kIdle;
-  EXPECT_EQ(ZR4_Exit(nullptr), bar::kOk);
-  EXPECT_THAT(api.suite.journal().Received(Peer::kSessionManager, standin::code::kAbort),
-              ElementsAre(standin::Message{standin::code::kAbort, {"8003"}}));
+  // The abort that stands in for an exit says so in the exit's own words.
+  for (const auto leave : {ZR4_Exit, ZR4_AbortAndExit}) {
+    if (ZR4_GetContext() == nullptr) {
+      ASSERT_EQ(ZR4_Init("DB2", "inst", "TEST", 0, api.context), bar::kOk);
+      ASSERT_EQ(ZR4_ConnectSession(api.context, SessionType::kBackup, {"nightly"}), bar::kOk);
+    }
+    api.suite.journal().Clear();
+    api.context->mode = BarMode::kIdle;
+    EXPECT_EQ(leave(nullptr), bar::kOk);
+    EXPECT_EQ(ZR4_GetContext(), nullptr);
+    EXPECT_THAT(api.suite.journal().Received(Peer::kSessionManager, standin::code::kAbort),
+                ElementsAre(standin::Message{standin::code::kAbort, {"8003"}}));
+  }
+  EXPECT_THAT(api.DebugLog(), AllOf(HasSubstr("[ZR4_Exit] INTERNAL ERROR: SM handle ["),
+                                    testing::Not(HasSubstr("[ZR4_AbortAndExit]"))));
 }
 
 TEST(Exit, WithinAnObjectLeavesTheNextStreamNothingOfIt) {

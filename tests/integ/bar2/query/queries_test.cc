@@ -15,10 +15,12 @@ using standin::Message;
 using standin::ObjectName;
 using standin::Peer;
 using standin::Success;
+using testing::AnyOf;
 using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int kObjectType = 5;
 constexpr int kObjectRows = 1023;
@@ -56,7 +58,7 @@ class Queries : public testing::Test {
     ASSERT_EQ(ZR4_StartQueries(context), 0);
   }
 
-  test::Integration integration;
+  test::Integration integration{{}, "1-99"};
   test::CapturedOutput output;
   standin::Suite& suite = integration.suite;
   BarContext* context = integration.context;
@@ -102,10 +104,11 @@ TEST_F(Queries, FindAnImageAndDropItsProtection) {
   EXPECT_THAT(suite.journal().Complaints(), IsEmpty());
 }
 
-TEST_F(Queries, EachKindSendsItsFieldsInTheIdbsOrder) {
+TEST_F(Queries, EachKindSendsItsFieldsInTheIdbsOrderUnderItsOwnName) {
   StartAnswering({standin::Failure(standin::Error::kNoRows, "")});
-  const auto sent = [&](int outcome, QueryRequest request) {
+  const auto sent = [&](int outcome, QueryRequest request, const std::string& name) {
     EXPECT_EQ(outcome, 0) << request;
+    EXPECT_THAT(integration.Trace(), HasSubstr(") " + name + " {")) << request;
     return suite.journal().Received(Peer::kDatabase, request).at(0).fields;
   };
   int count = 0;
@@ -115,31 +118,46 @@ TEST_F(Queries, EachKindSendsItsFieldsInTheIdbsOrder) {
   Vector<ZR4_FileName> names;
   Vector<ZR4_Medium> media;
 
-  EXPECT_THAT(
-      sent(ZR4_QueryObjectsPartName2(context, 5, "f", nullptr, &objects), FUN_LISTPARTOFOBJECT),
-      ElementsAre("5", ""));
+  EXPECT_THAT(sent(ZR4_QueryObjectsPartName2(context, 5, "f", nullptr, &objects),
+                   FUN_LISTPARTOFOBJECT, "ZR4_QueryObjectsPartName2"),
+              ElementsAre("5", ""));
   EXPECT_THAT(
       sent(ZR4_QueryObjectsOfSessionEx(context, "s", nullptr, "t", true, count, object_versions),
-           FUN_LISTOVEROFAPPBACKUP),
+           FUN_LISTOVEROFAPPBACKUP, "ZR4_QueryObjectsOfSessionEx2"),
       ElementsAre("s", "", "t"));
+  EXPECT_THAT(sent(ZR4_QueryObjectVersionsFast(context, "o", 1, count, versions),
+                   FUN_LISTVEROFOBJECT, "ZR4_QueryObjectVersionsFast2"),
+              ElementsAre("o", "0", "1"));
+  suite.journal().Clear();
+  EXPECT_THAT(sent(ZR4_QueryObjectVersionsEx2(context, "o", true, &versions), FUN_LISTVEROFOBJECT,
+                   "ZR4_QueryObjectVersionsEx2"),
+              ElementsAre("o", "0", "0"));
   EXPECT_THAT(
-      sent(ZR4_QueryObjectVersionsFast(context, "o", 1, count, versions), FUN_LISTVEROFOBJECT),
-      ElementsAre("o", "0", "1"));
-  EXPECT_THAT(sent(ZR4_QueryObjects(context, 5, "f", count, objects), FUN_LISTOBJECTS),
-              ElementsAre("5"));
-  EXPECT_THAT(sent(ZR4_QueryCatalog(context, 1, count, items), FUN_LISTCATALOG), ElementsAre("1"));
-  EXPECT_THAT(sent(ZR4_QueryFileNames(context, "a", "b", 1, &names), FUN_LISTFILENAMES),
+      sent(ZR4_QueryObjects(context, 5, "f", count, objects), FUN_LISTOBJECTS, "ZR4_QueryObjects2"),
+      ElementsAre("5"));
+  EXPECT_THAT(
+      sent(ZR4_QueryCatalog(context, 1, count, items), FUN_LISTCATALOG, "ZR4_QueryCatalog2"),
+      ElementsAre("1"));
+  EXPECT_THAT(sent(ZR4_QueryFileNames(context, "a", "b", 1, &names), FUN_LISTFILENAMES,
+                   "ZR4_QueryFileNames"),
               ElementsAre("1", "a", "b"));
-  EXPECT_THAT(sent(ZR4_QueryFbVersions(context, "a", 1, 2, &object_versions), FUN_FBLISTALLOVER),
+  EXPECT_THAT(sent(ZR4_QueryFbVersions(context, "a", 1, 2, &object_versions), FUN_FBLISTALLOVER,
+                   "ZR4_QueryFbVersions"),
               ElementsAre("a", "1", "0", "0", "0", "2"));
-  EXPECT_THAT(sent(ZR4_QueryFbDir(context, "a", 1, &items), FUN_FBLISTDIR), ElementsAre("1", "a"));
+  EXPECT_THAT(sent(ZR4_QueryFbDir(context, "a", 1, &items), FUN_FBLISTDIR, "ZR4_QueryFbDir"),
+              ElementsAre("1", "a"));
   EXPECT_THAT(sent(ZR4_QueryPatternSearch(context, "a", "b", "c", 1, 2, 3, count, items),
-                   FUN_FILEPATTERNSEARCH),
+                   FUN_FILEPATTERNSEARCH, "ZR4_QueryPatternSearch2"),
               ElementsAre("a", "b", "c", "1", "2", "3", "0", "0"));
-  EXPECT_THAT(sent(ZR4_QueryFileVersions(context, "a", count, item_versions), FUN_FBLISTFILEVERS),
+  EXPECT_THAT(sent(ZR4_QueryFileVersions(context, "a", count, item_versions), FUN_FBLISTFILEVERS,
+                   "ZR4_QueryFileVersions2"),
               ElementsAre("0", "a"));
-  EXPECT_THAT(sent(ZR4_QueryMedia(context, 1, count, media), FUN_LISTMEDIAOFOVER),
-              ElementsAre("1", "0"));
+  EXPECT_THAT(
+      sent(ZR4_QueryMedia(context, 1, count, media), FUN_LISTMEDIAOFOVER, "ZR4_QueryMedia2"),
+      ElementsAre("1", "0"));
+
+  EXPECT_THAT(integration.Trace(), HasSubstr(") ZR4_QueryOpen {"));
+  EXPECT_THAT(integration.Trace(), Not(AnyOf(HasSubstr("List<"), HasSubstr("ZR4_QueryOpenVA"))));
 }
 
 TEST_F(Queries, OnePerKeyKeepsTheLowestRankInTheFirstOnesPlace) {
@@ -233,22 +251,33 @@ TEST_F(Queries, AListingThatIsCutShortFailsWhereverTheCutIs) {
   }
 }
 
-TEST_F(Queries, RowsCanBeFetchedOneByOne) {
-  StartAnswering({{kObjectRows, {"05 h:a // SAP", "", "05 h:b // DB2", "", "unreadable", ""}},
-                  {kObjectRows, {"05 h:c // DB2", ""}},
-                  Success()});
+TEST_F(Queries, AWholeRowWithoutAnObjectNameIsPassedOver) {
+  const auto rows = [](int code) -> Answer {
+    return {{code, {"05 h:a // SAP", "", "05 h:b // DB2", "", "unreadable", ""}},
+            {code, {"05 h:c // DB2", ""}},
+            Success()};
+  };
+  StartAnswering(rows(kObjectRows));
   ZR4_Object object;
   ASSERT_EQ(ZR4_QueryObjects2(context, kObjectType, "DB2", nullptr), 0);
   ASSERT_TRUE(ZR4_QueryFetch(context, &object));
   EXPECT_EQ(object.mountPoint, "b");
+  ASSERT_TRUE(ZR4_QueryFetch(context, &object));
+  EXPECT_EQ(object.mountPoint, "c");
   EXPECT_FALSE(ZR4_QueryFetch(context, &object));
-  EXPECT_EQ(ZR4_QueryRetval(context), bar::kQueryFailed);
+  EXPECT_EQ(ZR4_QueryRetval(context), 0);
+  ZR4_QueryClose(context);
+  EXPECT_EQ(ZR4_QueryObjects2(context, kObjectType, "", &objects), 0);
+  EXPECT_EQ(objects.size(), 3U);
 
-  // The query is left open; a listing, which meets such a row too, still gets its own answer.
-  output.reports.clear();
-  EXPECT_EQ(ZR4_QueryObjects2(context, kObjectType, "DB2", &objects), bar::kQueryFailed);
-  EXPECT_THAT(objects, IsEmpty());
-  EXPECT_THAT(output.reports, ElementsAre(HasSubstr("cannot be understood")));
+  // The listing that finds a DB2 image's objects for a restore or a deletion.
+  constexpr int kPartRows = 1070;
+  StartAnswering(rows(kPartRows));
+  int count = 0;
+  EXPECT_EQ(ZR4_QueryObjectsPartName(context, kObjectType, "DB2", "", count, objects), 0);
+  EXPECT_THAT(objects, ElementsAre(Field(&ZR4_Object::mountPoint, "b"),
+                                   Field(&ZR4_Object::mountPoint, "c")));
+  EXPECT_THAT(output.reports, IsEmpty());
 
   // Nor does one left open wait for its answer on the next session.
   ASSERT_EQ(ZR4_QueryObjects2(context, kObjectType, "", nullptr), 0);

@@ -69,14 +69,23 @@ TEST(Connection, ARefusedStartIsRepeatedForTheWindow) {
   EXPECT_EQ(ErhErrno(), 0);
 }
 
-TEST(Connection, AStartOutlastsACellServerThatHangsUp) {
-  std::atomic<bool> dropped = false;
-  const OpenSession session({.onReceive = [&](Peer, const Message& message) {
-    const bool drop = message.code == code::kStartSession && !dropped.exchange(true);
-    return drop ? std::optional(Answer{{code::kDropLine}}) : std::nullopt;
-  }});
-  EXPECT_EQ(TimePaused(), 10s);
-  ZR4_Stop(nullptr);
+TEST(Connection, AStartOutlastsACellServerThatHangsUpOrAnswersOddly) {
+  // Either way the line is of no more use, and the next attempt, one pause later, takes a new one.
+  for (const int odd : {code::kDropLine, int{MSG_PROBE}}) {
+    SCOPED_TRACE(odd);
+    ForgetPauses();
+    std::atomic<bool> answered = false;
+    Integration api({.onReceive = [&](Peer, const Message& message) {
+      const bool once = message.code == code::kStartSession && !answered.exchange(true);
+      return once ? std::optional(Answer{{odd}}) : std::nullopt;
+    }});
+    const CapturedOutput output;
+    EXPECT_EQ(ZR4_ConnectSession(nullptr, SessionType::kBackup, {"nightly"}), bar::kOk);
+    EXPECT_EQ(TimePaused(), 10s);
+    EXPECT_EQ(output.reports.size(), odd == MSG_PROBE ? 1U : 0U);
+    EXPECT_THAT(api.DebugLog(), testing::Not(HasSubstr("IpcHandle")));
+    ZR4_Stop(nullptr);
+  }
 }
 
 }  // namespace
