@@ -177,10 +177,10 @@ RbmRecord RbmRead() {
       } else {
         rda.path.FailSend();
       }
-    } else if (RbmCheckDArec(rda, record.header) == Soundness::kUsable) {
-      record.at = &RecordAt(rda.unread);
+    } else if (RbmCheckDArec(rda) == Soundness::kUsable) {
+      record = {.at = &RecordAt(rda.unread), .checked = &rda.checked};
       // The last record of a block whose size is no multiple of 8 lacks its padding.
-      const std::size_t taken = AlignedForRecord(record.header.length);
+      const std::size_t taken = AlignedForRecord(record.header().length);
       rda.unread = rda.unread.subspan(std::min(taken, rda.unread.size()));
       return record;
     } else {
@@ -214,6 +214,7 @@ void RbmExit(bool abort) {
            Dacmn().netIO ? "RbmExit:  --> Close RDA-NET connection ( ZR4_ShutdownRDANetIO ) !\n"
                          : "RbmExit : --> Close RDA-NET connection  !\n");
   rda.path.End();
+  rda.checked = {};
   DbgTrace(dbg::kStream, "RbmExit : --> EXIT  !\n");
 }
 

@@ -79,7 +79,7 @@ TEST_F(Restore, SkipsWhatIsDoubledAndStopsAtWhatIsDamaged) {
     ASSERT_TRUE(RbmInit(rig.params));
     for (const unsigned expected : read) {
       const RbmRecord record = RbmRead();
-      EXPECT_EQ(record ? record.header.sequence : kFails, expected);
+      EXPECT_EQ(record ? record.header().sequence : kFails, expected);
     }
     if (read.back() == kFails) {
       EXPECT_FALSE(RbmRead());
@@ -110,12 +110,12 @@ TEST_F(Restore, ARecordIsHandedOverAsItWasChecked) {
     std::uint32_t word;
   } rewrites[] = {{kFirstRecord + 4, 13}, {kFirstRecord + 20, ~0U}, {standin::kBytesUsedAt, ~0U}};
   for (const auto [at, word] : rewrites) PutNumber(buffer, at, word);
-  EXPECT_EQ(first.header.kind, DA_REC_NULL);
-  EXPECT_EQ(first.header.length, 32U);
+  EXPECT_EQ(first.header().kind, DA_REC_NULL);
+  EXPECT_EQ(first.header().length, 32U);
 
   const RbmRecord second = RbmRead();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second.header.sequence, 1U);
+  EXPECT_EQ(second.header().sequence, 1U);
   EXPECT_EQ(reinterpret_cast<std::byte*>(second.at) - reinterpret_cast<std::byte*>(first.at),
             kSecondRecord - kFirstRecord);
   RbmExit(false);
@@ -170,7 +170,7 @@ TEST_F(Restore, AnAnnouncementReadBehindAnotherIsJudgedAsIfAlone) {
     const RbmRecord record = RbmRead();
     EXPECT_EQ(bool(record), taken);
     if (record) {
-      EXPECT_EQ(record.header.sequence, 1U);
+      EXPECT_EQ(record.header().sequence, 1U);
     }
     RbmExit(!taken);
     if (!taken) {
@@ -193,7 +193,7 @@ TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
 
   ASSERT_TRUE(RbmInit(rig.params) && RbmRead() && RbmReset());
   const RbmRecord record = RbmRead();
-  EXPECT_TRUE(record && record.header.sequence == 0);
+  EXPECT_TRUE(record && record.header().sequence == 0);
   RbmExit(false);
   EXPECT_THAT(Told(), IsEmpty());
 }

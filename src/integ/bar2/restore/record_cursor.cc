@@ -1,6 +1,5 @@
 #include "integ/bar2/restore/record_cursor.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -96,42 +95,6 @@ ItemPlace Seek(BarContext& context, Goal goal, Where caller) {
   return ItemPlace::kFailed;
 }
 
-/// How much of a record the readers here use: all of one whose texts, attributes or key blocks
-/// they read, else its fixed part.
-std::size_t UsedPart(const DaRecordHeader& header) {
-  switch (header.kind) {
-    case DA_REC_OBJ_ATTR:
-    case DA_REC_OBJ_NOCAT:
-    case DA_REC_OBJ_NT_ATTR:
-    case DA_REC_OBJ_NT_NOCAT:
-    case DA_REC_OBJ_SYS:
-    case DA_REC_OBJ_CRYPT:
-      return header.length;
-    case DA_REC_OBJ_DATA:
-      return sizeof(DaDataRecord);
-    case DA_REC_OBJ_END:
-      return sizeof(DaItemEndRecord);
-    case DA_REC_OBJ_ERR:
-      return sizeof(DaItemErrorRecord);
-    case DA_REC_END:
-      return sizeof(DaEndRecord);
-    default:
-      return sizeof(DaRecordHeader);
-  }
-}
-
-/// Copies what will be read of an admitted record, each byte once. The header is the one that was
-/// checked, so that its kind and length never come from the shared buffer.
-void TakeChecked(BarRecordBuffer& cursor, const RbmRecord& record) {
-  const auto* checked = reinterpret_cast<const std::byte*>(&record.header);
-  cursor.checked.assign(checked, checked + sizeof record.header);
-  const std::size_t used = std::min<std::size_t>(UsedPart(record.header), record.header.length);
-  if (used > sizeof record.header) {
-    const auto* bytes = reinterpret_cast<const std::byte*>(record.at);
-    cursor.checked.insert(cursor.checked.end(), bytes + sizeof record.header, bytes + used);
-  }
-}
-
 /// Where the data that the copy of a data record describes lies in the shared buffer; none when
 /// the copy puts it outside the record, as admission lets no record do.
 std::optional<std::span<std::byte>> DataInPlace(DaRecordHeader& record, const DaDataRecord& taken) {
@@ -152,12 +115,10 @@ int ZR4_RbmNextRecord(BarContext* context) {
   if (!call.HasContext()) return call.result();
   BarCodecs& codecs = call->sessionOpts.codecs;
   BarRecordBuffer& cursor = call->sessionOpts.record;
-  cursor.checked.clear();
-  cursor.data = {};
-  cursor.recSize = cursor.bytesLeft = 0;
+  cursor = {};
   const RbmRecord record = RbmRead();
   if (!record) return bar::kOk;
-  TakeChecked(cursor, record);
+  cursor.checked = record.checked;
 
   // What follows such a record belongs to its key, not to the one that the library holds.
   const DaRecordHeader& taken = *cursor.current();
@@ -167,7 +128,7 @@ int ZR4_RbmNextRecord(BarContext* context) {
   const auto& head = RecordAs<DaDataRecord>(taken);
   const std::optional<std::span<std::byte>> data = DataInPlace(*record.at, head);
   if (!data) {
-    cursor.checked.clear();  // As after a failure of the stream, so that no data passes unread.
+    cursor.checked = nullptr;  // As after a failure of the stream, so that no data passes unread.
     return bar::kOk;
   }
   cursor.data = *data;
