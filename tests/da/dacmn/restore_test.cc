@@ -3,6 +3,7 @@
 #include "da/dacmn/rda_context.h"
 #include "da/dacmn/restore_buffers.h"
 #include "da/dacmn/stream_rig.h"
+#include "lib/ipc/async_io.h"
 #include "suite/medium.h"
 #include "support/restoring.h"
 
@@ -195,6 +196,30 @@ TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
   const RbmRecord record = RbmRead();
   EXPECT_TRUE(record && record.header().sequence == 0);
   RbmExit(false);
+  EXPECT_THAT(Told(), IsEmpty());
+}
+
+class TracedRestore : public DataPathTest {
+ protected:
+  TracedRestore() : DataPathTest("1-99") {}
+};
+
+// While a send is under way the handle has no message in which to make another: the end and the
+// reset say so and send nothing, and the end still closes the stream.
+TEST_F(TracedRestore, ASendUnderWayLeavesTheEndAndTheResetNothingToSendWith) {
+  Rig rig;
+  Lay(rig, 0, {0, {0}});
+  rig.agent.Send(rig.Geometry(kBufferSize, 2)).Expect(kOpen).Send(Data(0)).ExpectClose();
+  ASSERT_TRUE(RbmInit(rig.params) && RbmRead());
+  ASSERT_EQ(IpcSendAsync(MaIpcHandle(), std::span("held")), 0);
+
+  EXPECT_FALSE(RbmReset());
+  RbmExit(false);
+  EXPECT_EQ(MaIpcHandle(), kIpcNoHandle);
+  EXPECT_THAT(runtime.Trace(),
+              testing::AllOf(testing::HasSubstr("RbmReset: strMsg == NULL\n"),
+                             testing::HasSubstr("RbmExit: Could not get StrMsg from maIpcHandle "
+                                                "(probably cannot send async).\n")));
   EXPECT_THAT(Told(), IsEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "da/dacmn/restore_buffers.h"
 #include "integ/bar2/context/api_call.h"
@@ -45,10 +46,38 @@ void ReportObstacle(const BarSessionOpts& object, const char* obstacle, Where ca
   ErhFullReportM(caller.function, ErhLevel::kCritical, report.c_str(), InNameOf(caller.function));
 }
 
+/// The traces of a record out of its place, in the words of each call: they are what an operator
+/// searches for.
+struct Wording {
+  std::string_view call;
+  Format<const char*, int, int> otherItem;
+  Format<const char*, int> unexpected;
+  Format<const char*, int> skipped;
+};
+
+constexpr Wording kWordings[] = {
+    {"ZR4_ReadItemData", "[%s] Mismatched ItemID: record=%d, session=%d",
+     "[%s] Unexpected record type %d", "[%s] Skipping record type %d."},
+    {"ZR4_RestoreItemCB", "[%s] Mismatched itemID: record=%d, session=%d",
+     "[%s] Unexpected record type: %d", "[%s] Skipping record type %d"},
+    {"ZR4_EndItemRestore", "[%s] Mismatched itemID: record=%d, session=%d",
+     "[%s] Unexpected record type: %d", "[%s] Skipping record type %d."},
+    {"ZR4_RestoreFileItem", "[%s] Mismatched itemID: record=%d, session=%d",
+     "[%s] Unexpected record type %d", "[%s] Skipping record type %d."},
+};
+
+/// The first row serves any other caller.
+const Wording& WordingOf(Where caller) {
+  for (const Wording& wording : kWordings) {
+    if (wording.call == View(caller.function)) return wording;
+  }
+  return kWordings[0];
+}
+
 bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id, Where caller) {
   if (item_id == object.itemSequence) return true;
-  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", caller.function,
-           item_id, object.itemSequence);
+  DbgTraceAt(caller, dbg::kUnexpected, WordingOf(caller).otherItem, caller.function,
+             static_cast<int>(item_id), static_cast<int>(object.itemSequence));
   return false;
 }
 
@@ -68,10 +97,12 @@ std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRec
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
     case DA_REC_END:
-      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", caller.function, kind);
+      DbgTraceAt(caller, dbg::kUnexpected, WordingOf(caller).unexpected, caller.function,
+                 static_cast<int>(kind));
       return kind == DA_REC_END ? ItemPlace::kObjectEnd : ItemPlace::kFailed;
     default:
-      DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", caller.function, kind);
+      DbgTraceAt(caller, dbg::kIntegration, WordingOf(caller).skipped, caller.function,
+                 static_cast<int>(kind));
       return std::nullopt;
   }
 }
