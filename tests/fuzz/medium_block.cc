@@ -46,12 +46,15 @@ void TouchParts(DaRecordHeader& record) {
   } else if (kind == DA_REC_OBJ_CRYPT) {
     const auto& crypt = RecordAs<DaCryptRecord>(record);
     for (const DaCryptPlace place : {crypt.placeA, crypt.placeB, crypt.placeC}) {
-      TouchPart(BlockOf(crypt, place));
+      const auto block = BlockOf(crypt, place);
+      Require(block.has_value(), "an admitted record holds its key blocks");
+      TouchPart(*block);
     }
   }
 }
 
-/// Each record gets a buffer of its own, where the sanitizer sees a step into its neighbour.
+/// Each record gets a buffer of its own, where the sanitizer sees a step into its neighbour: the
+/// checked copy, and for the data that it lacks, a copy of the record as it lies.
 void CheckRecordsApart(std::span<const std::byte> stored) {
   Bytes block = CopyOf(stored);
   DaBlockHeader header;
@@ -60,10 +63,15 @@ void CheckRecordsApart(std::span<const std::byte> stored) {
 
   for (std::size_t at = sizeof(DaBlockHeader); at < used;) {
     const std::span unread = std::span(block).first(used).subspan(at);
-    DaRecordHeader checked;
+    RecordCopy checked;
     if (AdmitRecord(unread, checked) != FormatFault::kNone) return;
-    Bytes record = CopyOf(unread.first(checked.length));
-    TouchParts(RecordAt(record));
+    Bytes record = CopyOf(unread.first(checked.header()->length));
+    Bytes copy = CopyOf(checked.bytes());
+    Require(std::ranges::equal(copy, std::span(record).first(copy.size())),
+            "the checked copy is what the block holds");
+    const DaRecordKind kind = RecordAt(copy).kind;
+    const bool has_data = kind == DA_REC_OBJ_DATA || kind == DA_REC_OBJ_OTHER_DATA;
+    TouchParts(RecordAt(has_data ? record : copy));
     HostNetRec(RecordAt(record));
     Require(std::ranges::equal(record, stored.subspan(at, record.size())),
             "a record converts back to the bytes that it was");

@@ -88,7 +88,8 @@ int DaProtocolCheck(int handle, const char* start) {
                        proposed ? Negotiate(handle, *answer, *received) : kProtocolNotNegotiated);
 }
 
-Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine) {
+Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine,
+                         const char* switch_routine) {
   const auto critical = [routine](Where place = {}) {
     return LevelAt(ErhLevel::kCritical, InNameOf(routine, place));
   };
@@ -99,7 +100,8 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine) 
     return Greeting::kUnreachable;
   }
   if (IpcSetAsyncDynBuf(handle) < 0) {
-    ErhTell(critical(), msg::kAgentLineFailed, ErhErrnoToText());
+    const char* reporter = switch_routine != nullptr ? switch_routine : routine;
+    ErhTell({ErhLevel::kCritical, InNameOf(reporter)}, msg::kAgentLineFailed, ErhErrnoToText());
     return Greeting::kBroken;
   }
   if (IpcReceiveData(handle, kIpcOwnMessage) <= 0) {

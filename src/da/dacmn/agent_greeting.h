@@ -28,7 +28,9 @@ enum class Greeting {
 
 /// Connects to the media agent of the DacmnContext, negotiates, and reads its geometry, which the
 /// caller has yet to check. `handle` is the caller's to close, whatever the result. Reports go in
-/// the name of `routine`.
-Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine);
+/// the name of `routine`; that of a connection that cannot take the dynamic buffers in the name of
+/// `switch_routine`, if one is given.
+Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine,
+                         const char* switch_routine = nullptr);
 
 }  // namespace zr4

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "da/dacmn/media_path.h"
+#include "lib/zr4df/admission.h"
 #include "lib/zr4df/records.h"
 
 namespace zr4 {
@@ -12,6 +13,7 @@ struct RdaContext {
 
   std::optional<int> bufID;     ///< Of the current block.
   std::span<std::byte> unread;  ///< Its records that are yet to be handed out.
+  RecordCopy checked;           ///< Of the record last handed out, or last checked.
 
   /// The sequence numbers that are due; 0 while any will do.
   std::uint32_t blockSeqNo = 0;
@@ -27,8 +29,8 @@ enum class Soundness {
 };
 
 /// Convert a block's header, or the record at the front of the unread bytes, and check it. A block
-/// that is usable becomes the unread bytes; the header of a record is given as it was checked.
+/// that is usable becomes the unread bytes; a record's checked copy is `rda.checked`.
 Soundness RbmCheckDAblk(RdaContext& rda, std::span<std::byte> block);
-Soundness RbmCheckDArec(RdaContext& rda, DaRecordHeader& header);
+Soundness RbmCheckDArec(RdaContext& rda);
 
 }  // namespace zr4

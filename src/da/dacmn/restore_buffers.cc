@@ -139,8 +139,17 @@ bool AskManagerToReset(MediaPath& path) {
   return path.alive();
 }
 
+/// Whether the handle has the message through which everything is sent on it.
+bool CanSend(const char* routine, Format<const char*> complaint) {
+  if (IpcGetStrMsg(MaIpcHandle()) != nullptr) return true;
+  DbgTrace(dbg::kStream, complaint, routine);
+  ErhClearErrorM();
+  return false;
+}
+
 bool Reopen(RdaContext& rda) {
   MediaPath& path = rda.path;
+  if (!CanSend("RbmReset", "%s: strMsg == NULL")) return false;
   const bool closed = path.Send(MSG_CLOSE);
   DbgTrace(dbg::kStream, " IPC CLOSE : %d \n", closed);
   if (!closed) path.FailSend();
@@ -177,10 +186,10 @@ RbmRecord RbmRead() {
       } else {
         rda.path.FailSend();
       }
-    } else if (RbmCheckDArec(rda, record.header) == Soundness::kUsable) {
-      record.at = &RecordAt(rda.unread);
+    } else if (RbmCheckDArec(rda) == Soundness::kUsable) {
+      record = {.at = &RecordAt(rda.unread), .checked = &rda.checked};
       // The last record of a block whose size is no multiple of 8 lacks its padding.
-      const std::size_t taken = AlignedForRecord(record.header.length);
+      const std::size_t taken = AlignedForRecord(record.header().length);
       rda.unread = rda.unread.subspan(std::min(taken, rda.unread.size()));
       return record;
     } else {
@@ -201,19 +210,24 @@ void RbmExit(bool abort) {
   RdaContext& rda = *RdaPtd.Get();
   const InRoutineScope routine(rda.path, __func__);
   rda.path.Detach();
-  if (rda.bufID) DbgTrace(dbg::kStream, "%s: Sending the ack for the last buffer.", __func__);
-  const bool acknowledged = RbmPutBlock(rda);
-  if (!acknowledged) DbgTrace(dbg::kStream, "%s: Failed to send the last ack.", __func__);
-  if (abort || !acknowledged) {
-    SendAbort(rda.path);
-  } else {
-    SendStop(rda.path);
+  // Without a message nothing can be said to the peer, but the stream is closed all the same.
+  if (CanSend(__func__,
+              "%s: Could not get StrMsg from maIpcHandle (probably cannot send async).")) {
+    if (rda.bufID) DbgTrace(dbg::kStream, "%s: Sending the ack for the last buffer.", __func__);
+    const bool acknowledged = RbmPutBlock(rda);
+    if (!acknowledged) DbgTrace(dbg::kStream, "%s: Failed to send the last ack.", __func__);
+    if (abort || !acknowledged) {
+      SendAbort(rda.path);
+    } else {
+      SendStop(rda.path);
+    }
   }
 
   DbgTrace(dbg::kStream, "%s",
            Dacmn().netIO ? "RbmExit:  --> Close RDA-NET connection ( ZR4_ShutdownRDANetIO ) !\n"
                          : "RbmExit : --> Close RDA-NET connection  !\n");
   rda.path.End();
+  rda.checked = {};
   DbgTrace(dbg::kStream, "RbmExit : --> EXIT  !\n");
 }
 

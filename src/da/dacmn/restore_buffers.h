@@ -8,6 +8,7 @@
 #include "da/dacmn/notice_batch.h"
 #include "da/dacmn/path_params.h"
 #include "da/dacmn/stream_state.h"
+#include "lib/zr4df/admission.h"
 #include "lib/zr4df/records.h"
 
 namespace zr4 {
@@ -15,15 +16,17 @@ namespace zr4 {
 /// Opens the stream and takes its first block. A failure leaves nothing to close.
 bool RbmInit(const DaPathParams& params);
 
-/// A record as RbmRead hands it over. `at` lies in the shared buffer, in host order, where the
-/// caller may change its data; it is valid until the next read. `header` is the copy that was
-/// admitted (lib/zr4df/admission.h). The media agent can still write into the buffer, so the header
-/// there is never to be trusted: the kind and the length to read by are those of `header`.
+/// A record as RbmRead hands it over; both parts are valid until the next read, or RbmExit.
+/// `checked` is the copy that was admitted (lib/zr4df/admission.h), and the one to read. The media
+/// agent can still write into the shared buffer, so what `at` points to there is never to be
+/// trusted: it is the place of a data record's data, which the caller may change, at the offset and
+/// length that `checked` gives.
 struct RbmRecord {
   DaRecordHeader* at = nullptr;
-  DaRecordHeader header;
+  const RecordCopy* checked = nullptr;
 
   explicit operator bool() const { return at != nullptr; }
+  const DaRecordHeader& header() const { return *checked->header(); }
 };
 
 /// The next record; none when the stream ends or fails.

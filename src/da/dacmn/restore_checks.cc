@@ -47,10 +47,11 @@ Soundness RbmCheckDAblk(RdaContext& rda, std::span<std::byte> block) {
   return Reject(rda, ErhLevel::kCritical, msg::kBlockSequence, rda.blockSeqNo);
 }
 
-Soundness RbmCheckDArec(RdaContext& rda, DaRecordHeader& header) {
-  const FormatFault fault = AdmitRecord(rda.unread, header);
+Soundness RbmCheckDArec(RdaContext& rda) {
+  const FormatFault fault = AdmitRecord(rda.unread, rda.checked);
   if (fault == FormatFault::kNoHeader)
     return Reject(rda, ErhLevel::kCritical, msg::kReadBeyondBlock);
+  const DaRecordHeader& header = *rda.checked.header();
   if (header.magic != kRecordMagic) {
     if (fault == FormatFault::kNone) ErhTell(ErhLevel::kCritical, msg::kBadHeader);
     DbgTrace(dbg::kStream, "%s: Wrong record header magic cookie %X", __func__, header.magic);

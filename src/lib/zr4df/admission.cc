@@ -9,25 +9,24 @@
 namespace zr4 {
 namespace {
 
-/// Whether the part lies within the record's bytes, which end where its checked length says.
-bool LiesIn(std::span<const std::byte> record, std::uint64_t offset, std::uint64_t size) {
-  return offset + size <= record.size();
+/// Whether the part lies within a record of that length.
+bool LiesIn(std::size_t length, std::uint64_t offset, std::uint64_t size) {
+  return offset + size <= length;
 }
 
-bool LiesIn(std::span<const std::byte> record, DaTextPlace text) {
-  return LiesIn(record, text.offset, text.size);
-}
+bool LiesIn(std::size_t length, DaTextPlace text) { return LiesIn(length, text.offset, text.size); }
 
-bool LiesIn(std::span<const std::byte> record, DaCryptPlace block) {
-  return LiesIn(record, block.offset, block.length) &&
-         LiesIn(record, block.offset, kCryptBlockSize);
+bool LiesIn(std::size_t length, DaCryptPlace block) {
+  return LiesIn(length, block.offset, block.length) &&
+         LiesIn(length, block.offset, kCryptBlockSize);
 }
 
 /// The text at the offset, without the zero that ends it; nothing when the record ends first.
 template <typename Character>
 std::optional<std::span<const std::byte>> TextAt(std::span<const std::byte> record,
                                                  std::size_t offset) {
-  for (std::size_t end = offset; LiesIn(record, end, sizeof(Character)); end += sizeof(Character)) {
+  for (std::size_t end = offset; LiesIn(record.size(), end, sizeof(Character));
+       end += sizeof(Character)) {
     Character character = 0;
     std::memcpy(&character, &record[end], sizeof character);
     if (character == 0) return record.subspan(offset, end - offset);
@@ -35,87 +34,91 @@ std::optional<std::span<const std::byte>> TextAt(std::span<const std::byte> reco
   return std::nullopt;
 }
 
+// Each looks at the copy of a record, which holds all that they read, though perhaps not all of the
+// record: its length is the header's.
+
 template <typename Record>
-bool HoldsItsParts(const Record& /*has_none*/, std::span<const std::byte> /*record*/) {
+bool HoldsItsParts(const Record& /*has_none*/, std::span<const std::byte> /*copy*/) {
   return true;
 }
 
-bool HoldsItsParts(const DaStartRecord& start, std::span<const std::byte> record) {
-  return LiesIn(record, start.objectName) && LiesIn(record, start.description) &&
-         LiesIn(record, start.appName) && LiesIn(record, start.appDescription);
+bool HoldsItsParts(const DaStartRecord& start, std::span<const std::byte> /*copy*/) {
+  const std::size_t length = start.header.length;
+  return LiesIn(length, start.objectName) && LiesIn(length, start.description) &&
+         LiesIn(length, start.appName) && LiesIn(length, start.appDescription);
 }
 
-bool HoldsItsParts(const DaAttrRecord& item, std::span<const std::byte> record) {
-  return LiesIn(record, item.name) && TextAt<char>(record, item.name.offset);
+bool HoldsItsParts(const DaAttrRecord& item, std::span<const std::byte> copy) {
+  return LiesIn(item.header.length, item.name) && TextAt<char>(copy, item.name.offset);
 }
 
-bool HoldsItsParts(const DaNtAttrRecord& item, std::span<const std::byte> record) {
-  return TextAt<char16_t>(record, item.nameOffset).has_value();
+bool HoldsItsParts(const DaNtAttrRecord& item, std::span<const std::byte> copy) {
+  return TextAt<char16_t>(copy, item.nameOffset).has_value();
 }
 
-bool HoldsItsParts(const DaDataRecord& data, std::span<const std::byte> record) {
+bool HoldsItsParts(const DaDataRecord& data, std::span<const std::byte> /*copy*/) {
   // Data is decrypted in place, which must not change the fields that have been checked here.
   return data.dataOffset >= offsetof(DaDataRecord, reserved) &&
-         LiesIn(record, data.dataOffset, data.DataLength());
+         LiesIn(data.header.length, data.dataOffset, data.DataLength());
 }
 
-bool HoldsItsParts(const DaItemErrorRecord& error, std::span<const std::byte> record) {
-  return LiesIn(record, error.name);
+bool HoldsItsParts(const DaItemErrorRecord& error, std::span<const std::byte> /*copy*/) {
+  return LiesIn(error.header.length, error.name);
 }
 
-bool HoldsItsParts(const DaCryptRecord& crypt, std::span<const std::byte> record) {
-  return LiesIn(record, crypt.placeA) && LiesIn(record, crypt.placeB) &&
-         LiesIn(record, crypt.placeC);
+bool HoldsItsParts(const DaCryptRecord& crypt, std::span<const std::byte> /*copy*/) {
+  const std::size_t length = crypt.header.length;
+  return LiesIn(length, crypt.placeA) && LiesIn(length, crypt.placeB) &&
+         LiesIn(length, crypt.placeC);
 }
 
-/// The fixed part, taken from the record once, with the header that was checked.
+/// How much of a record of this layout its readers read: all, but for the data of a data record,
+/// which they read in place, and the letters of padding.
 template <typename Record>
-Record FixedPartOf(std::span<const std::byte> record, const DaRecordHeader& header) {
+std::size_t ReadPartOf(std::size_t length) {
+  constexpr bool tail_unread =
+      std::is_same_v<Record, DaDataRecord> || std::is_same_v<Record, DaRecordHeader>;
+  return tail_unread ? sizeof(Record) : length;
+}
+
+/// `copy` holds the header, which was checked.
+template <typename Record>
+FormatFault AdmitAs(std::span<std::byte> record, Vector<std::byte>& copy) {
   static_assert(std::is_trivially_copyable_v<Record>);
-  Record fixed;
-  std::memcpy(&fixed, record.data(), sizeof fixed);
-  if constexpr (std::is_same_v<Record, DaRecordHeader>) {
-    fixed = header;
-  } else {
-    fixed.header = header;
-  }
-  return fixed;
-}
-
-template <typename Record>
-FormatFault AdmitAs(std::span<std::byte> record, const DaRecordHeader& header) {
-  if (header.length < sizeof(Record)) return FormatFault::kTooShort;
-  NetHostRecBody(RecordAt(record), header.kind);
-  return HoldsItsParts(FixedPartOf<Record>(record, header), record) ? FormatFault::kNone
-                                                                    : FormatFault::kStrayOffset;
+  if (record.size() < sizeof(Record)) return FormatFault::kTooShort;
+  NetHostRecBody(RecordAt(record), RecordAt(copy).kind);
+  copy.insert(copy.end(), record.begin() + sizeof(DaRecordHeader),
+              record.begin() + ReadPartOf<Record>(record.size()));
+  const auto& fixed = *reinterpret_cast<const Record*>(copy.data());
+  return HoldsItsParts(fixed, copy) ? FormatFault::kNone : FormatFault::kStrayOffset;
 }
 
 /// `record` ends where the checked length says.
-FormatFault AdmitBody(std::span<std::byte> record, const DaRecordHeader& header) {
-  switch (header.kind) {
+FormatFault AdmitBody(std::span<std::byte> record, Vector<std::byte>& copy) {
+  switch (RecordAt(copy).kind) {
     case DA_REC_START:
-      return AdmitAs<DaStartRecord>(record, header);
+      return AdmitAs<DaStartRecord>(record, copy);
     case DA_REC_OBJ_ATTR:
     case DA_REC_OBJ_NOCAT:
-      return AdmitAs<DaAttrRecord>(record, header);
+      return AdmitAs<DaAttrRecord>(record, copy);
     case DA_REC_OBJ_SYS:
-      return AdmitAs<DaExtAttrRecord>(record, header);
+      return AdmitAs<DaExtAttrRecord>(record, copy);
     case DA_REC_OBJ_DATA:
     case DA_REC_OBJ_OTHER_DATA:
-      return AdmitAs<DaDataRecord>(record, header);
+      return AdmitAs<DaDataRecord>(record, copy);
     case DA_REC_OBJ_ERR:
-      return AdmitAs<DaItemErrorRecord>(record, header);
+      return AdmitAs<DaItemErrorRecord>(record, copy);
     case DA_REC_OBJ_END:
-      return AdmitAs<DaItemEndRecord>(record, header);
+      return AdmitAs<DaItemEndRecord>(record, copy);
     case DA_REC_END:
-      return AdmitAs<DaEndRecord>(record, header);
+      return AdmitAs<DaEndRecord>(record, copy);
     case DA_REC_NULL:
-      return AdmitAs<DaRecordHeader>(record, header);
+      return AdmitAs<DaRecordHeader>(record, copy);
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
-      return AdmitAs<DaNtAttrRecord>(record, header);
+      return AdmitAs<DaNtAttrRecord>(record, copy);
     case DA_REC_OBJ_CRYPT:
-      return AdmitAs<DaCryptRecord>(record, header);
+      return AdmitAs<DaCryptRecord>(record, copy);
   }
   return FormatFault::kUnknownKind;
 }
@@ -138,12 +141,18 @@ FormatFault AdmitBlock(std::span<std::byte> block, DaBlockHeader& header) {
   return header.bytesUsed < sizeof header ? FormatFault::kTooShort : FormatFault::kNone;
 }
 
-FormatFault AdmitRecord(std::span<std::byte> unread, DaRecordHeader& header) {
+FormatFault AdmitRecord(std::span<std::byte> unread, RecordCopy& copy) {
+  Vector<std::byte>& taken = copy.bytes_;
+  taken.clear();
+  DaRecordHeader header;
   if (unread.size() < sizeof header) return FormatFault::kNoHeader;
   TakeHeader(unread, header, NetHostRecHeader);
+  const auto* checked = reinterpret_cast<const std::byte*>(&header);
+  taken.assign(checked, checked + sizeof header);
+
   if (header.headerVersion > kRecordHeaderVersion) return FormatFault::kVersion;
   if (header.length > unread.size()) return FormatFault::kOverrun;
-  return AdmitBody(unread.first(header.length), header);
+  return AdmitBody(unread.first(header.length), taken);
 }
 
 std::span<std::byte> DataOf(DaDataRecord& record) {
@@ -156,7 +165,9 @@ std::span<const std::byte> DataOf(const DaExtAttrRecord& record) {
 }
 
 std::string_view NameOf(const DaAttrRecord& record) {
-  return reinterpret_cast<const char*>(&BytesOf(record.header)[record.name.offset]);
+  const std::optional name = TextAt<char>(BytesOf(record.header), record.name.offset);
+  if (!name) return "";
+  return {reinterpret_cast<const char*>(name->data()), name->size()};
 }
 
 std::span<const std::byte> NameOf(const DaNtAttrRecord& record) {
@@ -164,9 +175,11 @@ std::span<const std::byte> NameOf(const DaNtAttrRecord& record) {
       .value_or(std::span<const std::byte>());
 }
 
-std::span<const std::byte, kCryptBlockSize> BlockOf(const DaCryptRecord& record,
-                                                    DaCryptPlace place) {
-  return BytesOf(record.header).subspan(place.offset).first<kCryptBlockSize>();
+std::optional<std::span<const std::byte, kCryptBlockSize>> BlockOf(const DaCryptRecord& record,
+                                                                   DaCryptPlace place) {
+  const std::span<const std::byte> bytes = BytesOf(record.header);
+  if (!LiesIn(bytes.size(), place.offset, kCryptBlockSize)) return std::nullopt;
+  return bytes.subspan(place.offset).first<kCryptBlockSize>();
 }
 
 }  // namespace zr4

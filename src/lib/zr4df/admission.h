@@ -1,11 +1,12 @@
-// The one check of what comes from a medium. It needs no runtime, and touches no byte outside the
-// span that it is given. Magic numbers and sequence numbers are left to the reader, who may go on
-// in spite of them.
+// The one check of what comes from a medium. It touches no byte outside the span that it is given.
+// Magic numbers and sequence numbers are left to the reader, who may go on in spite of them.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "lib/cmn/base/memory.h"
 #include "lib/zr4df/block.h"
 #include "lib/zr4df/records.h"
 
@@ -27,20 +28,42 @@ enum class FormatFault {
 /// the span. Without a header `header` is left as it was.
 FormatFault AdmitBlock(std::span<std::byte> block, DaBlockHeader& header);
 
-/// Converts the record at the front of a block's unread bytes to host order, in place and its
-/// header into `header`, the one copy that was checked, as for a block. Without a fault the first
-/// `header.length` bytes may be read as `header.kind` says, with the calls below on a copy; with
-/// one, only `header`.
-FormatFault AdmitRecord(std::span<std::byte> unread, DaRecordHeader& header);
+/// What AdmitRecord takes of a record, in host order: the one copy that was checked, and the only
+/// one to be read. A peer that shares the block may write into it at any time, so what lies there
+/// is checked once, here, and never read again, but for the data of a data record. The copy holds
+/// the header and all that follows it, except that data and the letters of padding.
+class RecordCopy {
+ public:
+  /// Null before the first record, and after a record without a header.
+  const DaRecordHeader* header() const {
+    return bytes_.empty() ? nullptr : reinterpret_cast<const DaRecordHeader*>(bytes_.data());
+  }
+  std::span<const std::byte> bytes() const { return bytes_; }
 
-/// The parts of an admitted record, in place.
+ private:
+  friend FormatFault AdmitRecord(std::span<std::byte> unread, RecordCopy& copy);
+  Vector<std::byte> bytes_;
+};
+
+/// Converts the record at the front of a block's unread bytes to host order, in place, takes the
+/// copy and checks it. Without a fault the first `header()->length` bytes of `unread` hold the
+/// record, and the copy may be read as its kind says, with the calls below; with one, only its
+/// header.
+FormatFault AdmitRecord(std::span<std::byte> unread, RecordCopy& copy);
+
+// The parts of a record. Their bounds are the record's length, so each is to be called on a record
+// that lies whole in memory, as an admitted copy does; what lies outside the record is none of
+// theirs.
+
+/// Of a record with its data, which the copy lacks.
 std::span<std::byte> DataOf(DaDataRecord& record);
 std::span<const std::byte> DataOf(const DaExtAttrRecord& record);
-/// A NUL follows the view.
+/// A NUL follows the view. Empty if the name has no end in the record.
 std::string_view NameOf(const DaAttrRecord& record);
-/// UTF-16, perhaps at an odd address. Two zero bytes follow the span.
+/// UTF-16, perhaps at an odd address. Two zero bytes follow the span. Empty as above.
 std::span<const std::byte> NameOf(const DaNtAttrRecord& record);
-std::span<const std::byte, kCryptBlockSize> BlockOf(const DaCryptRecord& record,
-                                                    DaCryptPlace place);
+/// None if the block does not lie in the record.
+std::optional<std::span<const std::byte, kCryptBlockSize>> BlockOf(const DaCryptRecord& record,
+                                                                   DaCryptPlace place);
 
 }  // namespace zr4

@@ -3,6 +3,7 @@
 #include "da/dacmn/rda_context.h"
 #include "da/dacmn/restore_buffers.h"
 #include "da/dacmn/stream_rig.h"
+#include "lib/ipc/async_io.h"
 #include "suite/medium.h"
 #include "support/restoring.h"
 
@@ -79,7 +80,7 @@ TEST_F(Restore, SkipsWhatIsDoubledAndStopsAtWhatIsDamaged) {
     ASSERT_TRUE(RbmInit(rig.params));
     for (const unsigned expected : read) {
       const RbmRecord record = RbmRead();
-      EXPECT_EQ(record ? record.header.sequence : kFails, expected);
+      EXPECT_EQ(record ? record.header().sequence : kFails, expected);
     }
     if (read.back() == kFails) {
       EXPECT_FALSE(RbmRead());
@@ -110,12 +111,12 @@ TEST_F(Restore, ARecordIsHandedOverAsItWasChecked) {
     std::uint32_t word;
   } rewrites[] = {{kFirstRecord + 4, 13}, {kFirstRecord + 20, ~0U}, {standin::kBytesUsedAt, ~0U}};
   for (const auto [at, word] : rewrites) PutNumber(buffer, at, word);
-  EXPECT_EQ(first.header.kind, DA_REC_NULL);
-  EXPECT_EQ(first.header.length, 32U);
+  EXPECT_EQ(first.header().kind, DA_REC_NULL);
+  EXPECT_EQ(first.header().length, 32U);
 
   const RbmRecord second = RbmRead();
   ASSERT_TRUE(second);
-  EXPECT_EQ(second.header.sequence, 1U);
+  EXPECT_EQ(second.header().sequence, 1U);
   EXPECT_EQ(reinterpret_cast<std::byte*>(second.at) - reinterpret_cast<std::byte*>(first.at),
             kSecondRecord - kFirstRecord);
   RbmExit(false);
@@ -170,7 +171,7 @@ TEST_F(Restore, AnAnnouncementReadBehindAnotherIsJudgedAsIfAlone) {
     const RbmRecord record = RbmRead();
     EXPECT_EQ(bool(record), taken);
     if (record) {
-      EXPECT_EQ(record.header.sequence, 1U);
+      EXPECT_EQ(record.header().sequence, 1U);
     }
     RbmExit(!taken);
     if (!taken) {
@@ -193,8 +194,32 @@ TEST_F(Restore, AResetStartsAgainWithAnyNumbers) {
 
   ASSERT_TRUE(RbmInit(rig.params) && RbmRead() && RbmReset());
   const RbmRecord record = RbmRead();
-  EXPECT_TRUE(record && record.header.sequence == 0);
+  EXPECT_TRUE(record && record.header().sequence == 0);
   RbmExit(false);
+  EXPECT_THAT(Told(), IsEmpty());
+}
+
+class TracedRestore : public DataPathTest {
+ protected:
+  TracedRestore() : DataPathTest("1-99") {}
+};
+
+// While a send is under way the handle has no message in which to make another: the end and the
+// reset say so and send nothing, and the end still closes the stream.
+TEST_F(TracedRestore, ASendUnderWayLeavesTheEndAndTheResetNothingToSendWith) {
+  Rig rig;
+  Lay(rig, 0, {0, {0}});
+  rig.agent.Send(rig.Geometry(kBufferSize, 2)).Expect(kOpen).Send(Data(0)).ExpectClose();
+  ASSERT_TRUE(RbmInit(rig.params) && RbmRead());
+  ASSERT_EQ(IpcSendAsync(MaIpcHandle(), std::span("held")), 0);
+
+  EXPECT_FALSE(RbmReset());
+  RbmExit(false);
+  EXPECT_EQ(MaIpcHandle(), kIpcNoHandle);
+  EXPECT_THAT(runtime.Trace(),
+              testing::AllOf(testing::HasSubstr("RbmReset: strMsg == NULL\n"),
+                             testing::HasSubstr("RbmExit: Could not get StrMsg from maIpcHandle "
+                                                "(probably cannot send async).\n")));
   EXPECT_THAT(Told(), IsEmpty());
 }
 

@@ -31,8 +31,8 @@ bool WriteData(std::string_view data) {
 std::string ReadData() {
   std::string data;
   while (const RbmRecord record = RbmRead()) {
-    if (record.header.kind == DA_REC_END) return data;
-    if (record.header.kind != DA_REC_OBJ_DATA) continue;
+    if (record.header().kind == DA_REC_END) return data;
+    if (record.header().kind != DA_REC_OBJ_DATA) continue;
     const std::span piece = DataOf(RecordAs<DaDataRecord>(*record.at));
     data.append(reinterpret_cast<char*>(piece.data()), piece.size());
   }

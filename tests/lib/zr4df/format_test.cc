@@ -121,15 +121,64 @@ TEST(Admission, LetsNothingOfARecordLieOutsideIt) {
     std::vector<Field> all = {{4, 4, kind}, {12, 4, 1002}, {20, 4, length}};
     all.insert(all.end(), fields.begin(), fields.end());
     Bytes record = BigEndian(length, all, std::byte{'x'});
-    DaRecordHeader header;
-    EXPECT_EQ(AdmitRecord(record, header), fault) << what;
+    RecordCopy copy;
+    EXPECT_EQ(AdmitRecord(record, copy), fault) << what;
   }
 
   const std::uint32_t fixed_parts[] = {116, 148, 64, 88, 64, 64, 80, 32, 108, 88, 108, 144, 148};
   for (std::uint32_t kind = 0; const std::uint32_t size : fixed_parts) {
     Bytes record = BigEndian(std::max(size - 1, 32U), {{4, 4, kind++}, {20, 4, size - 1}});
-    DaRecordHeader header;
-    EXPECT_EQ(AdmitRecord(record, header), kTooShort) << size;
+    RecordCopy copy;
+    EXPECT_EQ(AdmitRecord(record, copy), kTooShort) << size;
+  }
+}
+
+// A peer may write into the block at any time, so readers read only the copy, which must hold all
+// that they read and was checked itself.
+TEST(Admission, CopiesAllThatIsReadButTheDataAndChecksTheCopy) {
+  const struct {
+    std::uint32_t kind, length;
+    std::vector<Field> fields;
+    size_t copied;
+  } cases[] = {
+      {1, 153, {{76, 2, 5}, {78, 2, 148}, {152, 1, 0}}, 153},
+      {11,
+       150,
+       {{36, 4, 96}, {40, 4, 16}, {44, 4, 112}, {48, 4, 16}, {52, 4, 134}, {56, 4, 16}},
+       150},
+      {2, 70, {}, 70},
+      {3, 100, {{44, 2, 12}, {46, 2, 88}, {56, 2, 0}}, 88},
+      {7, 40, {}, 32},
+  };
+  for (const auto& [kind, length, fields, copied] : cases) {
+    std::vector<Field> all = {{4, 4, kind}, {12, 4, 1002}, {20, 4, length}};
+    all.insert(all.end(), fields.begin(), fields.end());
+    Bytes block = BigEndian(length + 8, all, std::byte{'x'});
+    RecordCopy copy;
+    ASSERT_EQ(AdmitRecord(block, copy), FormatFault::kNone) << kind;
+    EXPECT_EQ(copy.bytes().size(), copied) << kind;
+    EXPECT_TRUE(std::ranges::equal(copy.bytes(), std::span(block).first(copied))) << kind;
+  }
+}
+
+// Each record lies in a buffer of its own size, where the sanitizer sees a step beyond it.
+TEST(Admission, ThePartsOfARecordReachNoFurtherThanIt) {
+  Bytes item(150, std::byte{'n'});
+  auto& attributes = RecordAs<DaAttrRecord>(RecordAt(item));
+  attributes.header.length = item.size();
+  for (const std::uint16_t offset : {148, 149, 150, 0x7000}) {
+    attributes.name.offset = offset;
+    EXPECT_EQ(NameOf(attributes), "") << offset;
+  }
+  item.back() = std::byte{0};
+  attributes.name.offset = 148;
+  EXPECT_EQ(NameOf(attributes), "n");
+
+  Bytes key(144);
+  auto& crypt = RecordAs<DaCryptRecord>(RecordAt(key));
+  crypt.header.length = key.size();
+  for (const std::uint32_t offset : {128U, 129U, 0x7000U, ~7U}) {
+    EXPECT_EQ(BlockOf(crypt, {.offset = offset}).has_value(), offset == 128) << offset;
   }
 }
 

@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::chrono::seconds kFlushLimit{60};
 
+/// Both relays switch the new connection to dynamic buffers in one shared step, which reports in
+/// the backup relay's name.
+constexpr const char* kSwitchRoutine = "NetMain";
+
 void EndUnlessSound(Greeting greeting) {
   switch (greeting) {
     case Greeting::kNegotiated:
@@ -38,7 +42,7 @@ void EndUnlessSound(Greeting greeting) {
 DaShmLayout AgentLine::Open(int most_buffers) {
   const EndsWithLibrary while_waiting;
   DaShmLayout layout;
-  EndUnlessSound(GreetMediaAgent(MAHandle, layout, relayRoutine));
+  EndUnlessSound(GreetMediaAgent(MAHandle, layout, relayRoutine, kSwitchRoutine));
   if (layout.bufNum < 1 || layout.bufNum > most_buffers) RelayFailOnMessage();
   // Asked now, because a connection that has been reset no longer knows its peer.
   on_this_host_ = IpcHandleIsLocal(MAHandle) == 1;

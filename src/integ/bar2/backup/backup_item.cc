@@ -94,7 +94,10 @@ bool WriteExtendedAttributes(std::uint32_t item_id, std::span<const std::byte> d
 
 bool WriteItemEnd(BarContext& context, int completion_code) {
   BarSessionOpts& object = context.sessionOpts;
-  if (!CommitPendingData(context, InNameOf(kEndItemBackup))) return false;
+  if (HasPendingData(context)) {
+    DbgTrace(dbg::kIntegration, "[%s] Flushing unflushed data...", kEndItemBackup);
+  }
+  if (!CommitPendingData(context)) return false;
   if (!RmWriteObjEnd(object.itemSequence, completion_code)) {
     DbgTrace(dbg::kIntegration, "[%s] RmWriteObjEnd failed - error: %s, completionCode %d",
              kEndItemBackup, ErhErrnoToText(), completion_code);

@@ -12,7 +12,7 @@
 namespace zr4 {
 
 std::span<std::byte> ReserveDataRecord(BarContext& context, Where caller) {
-  if (!CommitPendingData(context, caller)) return {};
+  if (!CommitPendingData(context)) return {};
 
   const std::span<std::byte> room = RmGetObjDataBuf(MAX_REC_SIZE);
   if (room.empty()) {
@@ -44,15 +44,18 @@ bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item
   return false;
 }
 
-bool CommitPendingData(BarContext& context, Where caller) {
+bool HasPendingData(const BarContext& context) {
+  const BarRecordBuffer& pending = context.sessionOpts.record;
+  return pending.bytesLeft < pending.recSize;
+}
+
+bool CommitPendingData(BarContext& context) {
   BarRecordBuffer& pending = context.sessionOpts.record;
-  const std::size_t filled = pending.recSize - pending.bytesLeft;
-  if (filled == 0) {
+  if (!HasPendingData(context)) {
     pending = {};
     return true;
   }
-  DbgTrace(dbg::kIntegration, "[%s] Flushing unflushed data...", caller.function);
-  return ZR4_BmWriteData(&context, filled, 0);
+  return ZR4_BmWriteData(&context, pending.recSize - pending.bytesLeft, 0);
 }
 
 void ApplyCoding(BarContext& context, std::span<std::byte> data) {

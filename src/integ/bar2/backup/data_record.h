@@ -28,8 +28,10 @@ std::span<std::byte> ReserveDataRecord(BarContext& context, Where caller);
 /// without a context.
 bool ZR4_BmWriteData(BarContext* context, std::size_t length, std::uint64_t item_offset);
 
-/// Commits what ZR4_WriteItemData has left pending. Due before any record is written by hand.
-bool CommitPendingData(BarContext& context, Where caller);
+/// Whether ZR4_WriteItemData has left data pending.
+bool HasPendingData(const BarContext& context);
+/// Commits what it has left. Due before any record is written by hand.
+bool CommitPendingData(BarContext& context);
 
 // For a data record that is laid out by hand, in room from BmAlloc.
 

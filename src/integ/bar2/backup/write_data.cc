@@ -162,10 +162,10 @@ int ZR4_WriteItemData_NMC(BarContext* context, std::uint32_t key, std::byte* bas
   if (!CanTravelInPlace(object, data)) return copy();
   ErhClearErrorM();
 
-  if (object.record.bytesLeft < object.record.recSize) {
+  if (HasPendingData(*call)) {
     DbgTrace(dbg::kIntegration, "[%s] Flushing data in MA's shared memory.", __func__);
   }
-  if (!CommitPendingData(*call, call.where())) return call.Finish(bar::kFailed);
+  if (!CommitPendingData(*call)) return call.Finish(bar::kFailed);
   return call.Finish(SendInPlace(*call, data) ? static_cast<int>(data_size) : FailNoCopyWrite());
 }
 

@@ -17,6 +17,7 @@
 #include "lib/cmn/process/context.h"
 #include "lib/cmn/text/object_name.h"
 #include "lib/ipc/handles.h"
+#include "lib/zr4df/admission.h"
 #include "lib/zr4df/records.h"
 #include "platform/codecs.h"
 
@@ -55,20 +56,18 @@ struct BarCodecs {
 
 /// The record being filled, or read, in the shared buffer.
 struct BarRecordBuffer {
-  /// Restore: the record last read, or null. It is a copy taken as the record came, because the
-  /// media agent may still write to the shared buffer in which the record lies: nothing that has
-  /// been checked is read there again. The copy holds all of a record whose texts, attributes or
-  /// key blocks are read, the fixed part of one of data, and the header of any other. So the data
-  /// of a data record is `data`, never that of the copy.
-  const DaRecordHeader* current() const {
-    return checked.empty() ? nullptr : reinterpret_cast<const DaRecordHeader*>(checked.data());
-  }
+  /// Restore: the record last read, or null. It is the copy that the restore buffer manager checked
+  /// as the record came, because the media agent may still write to the shared buffer in which the
+  /// record lies: nothing that has been checked is read there again. The copy lacks the data of a
+  /// data record, which is `data`.
+  const DaRecordHeader* current() const { return checked ? checked->header() : nullptr; }
 
   std::size_t recSize = 0;    ///< The room for data in a backup; the record's length in a restore.
   std::size_t bytesLeft = 0;  ///< Of the room not yet filled, or of the data not yet taken.
   std::byte* recPtr = nullptr;  ///< Backup: the data area of the pending record.
-  Vector<std::byte> checked;    ///< Restore: the copy behind current().
-  std::span<std::byte> data;    ///< Restore: the data of a data record, where it lies.
+  /// Restore: the copy behind current(), which the buffer manager keeps until its next read.
+  const RecordCopy* checked = nullptr;
+  std::span<std::byte> data;  ///< Restore: the data of a data record, where it lies.
 };
 
 /// The values of the session and of its open object.

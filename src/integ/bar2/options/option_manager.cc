@@ -166,6 +166,15 @@ void TakeAgentAddress(Words& words, ParsedOpts& options) {
   }
 }
 
+/// The number as it is stored, which the trace shows: the word may hold more.
+void TakeDiskAgentId(Words& words, ParsedOpts& options) {
+  if (words.HasValues(1)) {
+    options.daID = NumberOr<int>(words.Take());
+    DbgPlain(dbg::kOptionWords, "[%s] daID (svID): %d", kTraceName, options.daID);
+  }
+  DaSetReconnectID(options.daID);
+}
+
 void TakeReconnectAddress(Words& words) {
   if (!words.HasValues(2)) {
     ErhTell({ErhLevel::kWarning, InNameOf(kTraceName)}, msg::kIncompleteOption, "lport");
@@ -217,8 +226,7 @@ void TakeOption(OptionId id, bool on, Words& words, ParsedOpts& options) {
                          return words.TakeValue("accsValue", options.accsValue);
     case OPT_PROTECTION: words.TakeValue("protType", options.protType);
                          return words.TakeValue("protValue", options.protValue);
-    case OPT_DAID:       words.TakeValue("daID (svID)", options.daID);
-                         return DaSetReconnectID(options.daID);
+    case OPT_DAID:       return TakeDiskAgentId(words, options);
     case OPT_ENCODE:     return TakeEncoding(words, on, options);
     case OPT_LPORT:      return TakeReconnectAddress(words);
     case OPT_MIRROR:     return TakeMirror(words, options.mirror);

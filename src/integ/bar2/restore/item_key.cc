@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "integ/bar2/bar_messages.h"
 #include "integ/bar2/context/api_call.h"
@@ -13,11 +14,17 @@
 namespace zr4 {
 namespace {
 
-DaeMetaData MetaDataOf(const DaCryptRecord& record) {
+/// Nothing for a record that does not hold its blocks, which admission lets no record be.
+std::optional<DaeMetaData> MetaDataOf(const DaCryptRecord& record) {
+  const auto a = BlockOf(record, record.placeA);
+  const auto b = BlockOf(record, record.placeB);
+  const auto c = BlockOf(record, record.placeC);
+  if (!a || !b || !c) return std::nullopt;
+
   DaeMetaData metadata{.algorithm = static_cast<std::uint8_t>(record.algorithm)};
-  std::ranges::copy(BlockOf(record, record.placeA), metadata.blockA.begin());
-  std::ranges::copy(BlockOf(record, record.placeB), metadata.blockB.begin());
-  std::ranges::copy(BlockOf(record, record.placeC), metadata.blockC.begin());
+  std::ranges::copy(*a, metadata.blockA.begin());
+  std::ranges::copy(*b, metadata.blockB.begin());
+  std::ranges::copy(*c, metadata.blockC.begin());
   return metadata;
 }
 
@@ -38,8 +45,9 @@ int ZR4_ProcessEncryptMetaData(BarContext* context, const DaCryptRecord& record)
   codecs.keyReady = false;
   if (codecs.daeCtx == nullptr) return call.Finish(bar::kFailed);
 
-  const DaeMetaData metadata = MetaDataOf(record);
-  DaeSendEncryptMetaData(codecs.daeCtx, &metadata);
+  const std::optional<DaeMetaData> metadata = MetaDataOf(record);
+  if (!metadata) return call.Finish(bar::kFailed);
+  DaeSendEncryptMetaData(codecs.daeCtx, &*metadata);
   const std::span<char> room = SessionBuffer(*call);
   if (room.empty() ||
       DaeRefreshEncryptCtx(codecs.daeCtx, call->smHandle, room.data(), nullptr) == 0) {

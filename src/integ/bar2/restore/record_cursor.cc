@@ -1,8 +1,8 @@
 #include "integ/bar2/restore/record_cursor.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "da/dacmn/restore_buffers.h"
 #include "integ/bar2/context/api_call.h"
@@ -46,10 +46,38 @@ void ReportObstacle(const BarSessionOpts& object, const char* obstacle, Where ca
   ErhFullReportM(caller.function, ErhLevel::kCritical, report.c_str(), InNameOf(caller.function));
 }
 
+/// The traces of a record out of its place, in the words of each call: they are what an operator
+/// searches for.
+struct Wording {
+  std::string_view call;
+  Format<const char*, int, int> otherItem;
+  Format<const char*, int> unexpected;
+  Format<const char*, int> skipped;
+};
+
+constexpr Wording kWordings[] = {
+    {"ZR4_ReadItemData", "[%s] Mismatched ItemID: record=%d, session=%d",
+     "[%s] Unexpected record type %d", "[%s] Skipping record type %d."},
+    {"ZR4_RestoreItemCB", "[%s] Mismatched itemID: record=%d, session=%d",
+     "[%s] Unexpected record type: %d", "[%s] Skipping record type %d"},
+    {"ZR4_EndItemRestore", "[%s] Mismatched itemID: record=%d, session=%d",
+     "[%s] Unexpected record type: %d", "[%s] Skipping record type %d."},
+    {"ZR4_RestoreFileItem", "[%s] Mismatched itemID: record=%d, session=%d",
+     "[%s] Unexpected record type %d", "[%s] Skipping record type %d."},
+};
+
+/// The first row serves any other caller.
+const Wording& WordingOf(Where caller) {
+  for (const Wording& wording : kWordings) {
+    if (wording.call == View(caller.function)) return wording;
+  }
+  return kWordings[0];
+}
+
 bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id, Where caller) {
   if (item_id == object.itemSequence) return true;
-  DbgTrace(dbg::kUnexpected, "[%s] Mismatched itemID: record=%u, session=%u", caller.function,
-           item_id, object.itemSequence);
+  DbgTraceAt(caller, dbg::kUnexpected, WordingOf(caller).otherItem, caller.function,
+             static_cast<int>(item_id), static_cast<int>(object.itemSequence));
   return false;
 }
 
@@ -69,10 +97,12 @@ std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRec
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
     case DA_REC_END:
-      DbgTrace(dbg::kUnexpected, "[%s] Unexpected record type %d", caller.function, kind);
+      DbgTraceAt(caller, dbg::kUnexpected, WordingOf(caller).unexpected, caller.function,
+                 static_cast<int>(kind));
       return kind == DA_REC_END ? ItemPlace::kObjectEnd : ItemPlace::kFailed;
     default:
-      DbgTrace(dbg::kIntegration, "[%s] Skipping record type %d.", caller.function, kind);
+      DbgTraceAt(caller, dbg::kIntegration, WordingOf(caller).skipped, caller.function,
+                 static_cast<int>(kind));
       return std::nullopt;
   }
 }
@@ -96,42 +126,6 @@ ItemPlace Seek(BarContext& context, Goal goal, Where caller) {
   return ItemPlace::kFailed;
 }
 
-/// How much of a record the readers here use: all of one whose texts, attributes or key blocks
-/// they read, else its fixed part.
-std::size_t UsedPart(const DaRecordHeader& header) {
-  switch (header.kind) {
-    case DA_REC_OBJ_ATTR:
-    case DA_REC_OBJ_NOCAT:
-    case DA_REC_OBJ_NT_ATTR:
-    case DA_REC_OBJ_NT_NOCAT:
-    case DA_REC_OBJ_SYS:
-    case DA_REC_OBJ_CRYPT:
-      return header.length;
-    case DA_REC_OBJ_DATA:
-      return sizeof(DaDataRecord);
-    case DA_REC_OBJ_END:
-      return sizeof(DaItemEndRecord);
-    case DA_REC_OBJ_ERR:
-      return sizeof(DaItemErrorRecord);
-    case DA_REC_END:
-      return sizeof(DaEndRecord);
-    default:
-      return sizeof(DaRecordHeader);
-  }
-}
-
-/// Copies what will be read of an admitted record, each byte once. The header is the one that was
-/// checked, so that its kind and length never come from the shared buffer.
-void TakeChecked(BarRecordBuffer& cursor, const RbmRecord& record) {
-  const auto* checked = reinterpret_cast<const std::byte*>(&record.header);
-  cursor.checked.assign(checked, checked + sizeof record.header);
-  const std::size_t used = std::min<std::size_t>(UsedPart(record.header), record.header.length);
-  if (used > sizeof record.header) {
-    const auto* bytes = reinterpret_cast<const std::byte*>(record.at);
-    cursor.checked.insert(cursor.checked.end(), bytes + sizeof record.header, bytes + used);
-  }
-}
-
 /// Where the data that the copy of a data record describes lies in the shared buffer; none when
 /// the copy puts it outside the record, as admission lets no record do.
 std::optional<std::span<std::byte>> DataInPlace(DaRecordHeader& record, const DaDataRecord& taken) {
@@ -152,12 +146,10 @@ int ZR4_RbmNextRecord(BarContext* context) {
   if (!call.HasContext()) return call.result();
   BarCodecs& codecs = call->sessionOpts.codecs;
   BarRecordBuffer& cursor = call->sessionOpts.record;
-  cursor.checked.clear();
-  cursor.data = {};
-  cursor.recSize = cursor.bytesLeft = 0;
+  cursor = {};
   const RbmRecord record = RbmRead();
   if (!record) return bar::kOk;
-  TakeChecked(cursor, record);
+  cursor.checked = record.checked;
 
   // What follows such a record belongs to its key, not to the one that the library holds.
   const DaRecordHeader& taken = *cursor.current();
@@ -167,7 +159,7 @@ int ZR4_RbmNextRecord(BarContext* context) {
   const auto& head = RecordAs<DaDataRecord>(taken);
   const std::optional<std::span<std::byte>> data = DataInPlace(*record.at, head);
   if (!data) {
-    cursor.checked.clear();  // As after a failure of the stream, so that no data passes unread.
+    cursor.checked = nullptr;  // As after a failure of the stream, so that no data passes unread.
     return bar::kOk;
   }
   cursor.data = *data;

@@ -64,7 +64,7 @@ ssize_t MoveRecord(BarContext& context, int fd, std::size_t block, std::uint64_t
 }
 
 int MoveFile(BarContext& context, int fd, std::size_t block) {
-  if (!CommitPendingData(context, InNameOf(kBackupFileItemAl))) return -1;
+  if (!CommitPendingData(context)) return -1;
   for (std::uint64_t offset = 0;;) {
     const ssize_t length = MoveRecord(context, fd, block, offset);
     if (length < 0) return -1;

@@ -84,8 +84,8 @@ std::optional<std::string> RelayTest::Restore(const DaPathParams& path) {
 std::optional<std::string> RelayTest::ReadData() {
   std::string data;
   while (const RbmRecord record = RbmRead()) {
-    if (record.header.kind == DA_REC_END) return data;
-    if (record.header.kind != DA_REC_OBJ_DATA) continue;
+    if (record.header().kind == DA_REC_END) return data;
+    if (record.header().kind != DA_REC_OBJ_DATA) continue;
     const std::span bytes = DataOf(RecordAs<DaDataRecord>(*record.at));
     data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }

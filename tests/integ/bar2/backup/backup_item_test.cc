@@ -92,7 +92,7 @@ TEST(BackupItem, DataFillsEachBlockAndNoRecordExceedsAMebibyte) {
 }
 
 TEST(BackupItem, CallbackFillsRecordsBehindWhatWasPending) {
-  Objects api({.blockSize = 4096});
+  Objects api({.blockSize = 4096}, "30");
   ASSERT_EQ(api.StartObject(), bar::kOk);
   ASSERT_EQ(api.StartItem(), bar::kOk);
   EXPECT_EQ(ZR4_BackupItemCB(nullptr, nullptr), bar::kBadArgument);
@@ -107,11 +107,18 @@ TEST(BackupItem, CallbackFillsRecordsBehindWhatWasPending) {
   EXPECT_EQ(ZR4_WriteItemData(nullptr, Bytes("head")), 4);
   EXPECT_EQ(ZR4_BackupItemCB(nullptr, Feed), bar::kOk);
   EXPECT_EQ(ZR4_EndItemBackup(nullptr, 0), bar::kOk);
+  ASSERT_EQ(api.StartItem(), bar::kOk);
+  EXPECT_EQ(ZR4_WriteItemData(nullptr, Bytes("tail")), 4);
+  EXPECT_EQ(ZR4_EndItemBackup(nullptr, 0), bar::kOk);
+  // Only the end of an item says that it commits what was pending.
+  EXPECT_THAT(api.Trace(),
+              testing::AllOf(testing::HasSubstr("[ZR4_EndItemBackup] Flushing unflushed data...\n"),
+                             testing::Not(testing::HasSubstr("[ZR4_BackupItemCB] Flushing"))));
 
   const standin::Medium medium = api.EndBackup().medium;
   const Records records = RecordsOf(medium);
-  ASSERT_THAT(KindsOf(records), ElementsAre(0, 1, 5, 1, 3, 3, 3, 5, 6));
-  EXPECT_EQ(DataOf(medium), "head" + data);
+  ASSERT_THAT(KindsOf(records), ElementsAre(0, 1, 5, 1, 3, 3, 3, 5, 1, 3, 5, 6));
+  EXPECT_EQ(DataOf(medium), "head" + data + "tail");
   EXPECT_EQ(GetNumber(records[6], 36), records[5].size() - 88);
 }
 

@@ -32,7 +32,7 @@ class Options : public testing::Test {
 TEST_F(Options, EachGoesToItsPlace) {
   OptParseEnvOpts(
       "-xsm -server cell -appt DB2 -appn 'my inst' -set s -out /o -debug 1-9 post sel # -report 1\n"
-      "-report 3 -ma agent 5565 -id 7 -sess 12345678901234567 -log -access 1 2 -protect 3 4 "
+      "-report 3 -ma agent 5565 -id 7th -sess 12345678901234567 -log -access 1 2 -protect 3 4 "
       "-profi -compress -load 0.5 -start 100 -since 50x -sparse -lport manager 99 -objname long",
       o);
 
@@ -48,6 +48,7 @@ TEST_F(Options, EachGoesToItsPlace) {
                                  o.objSinceTime, DaGetReconnectPort()}),
               ElementsAre(3, 5565, 7, 7, 1, 2, 3, 4, 100, 50, 99));
   EXPECT_EQ(o.netLoad, 0.5);
+  EXPECT_THAT(runtime.Trace(), HasSubstr("[OptParseOpts] daID (svID): 7\n"));
 }
 
 TEST_F(Options, WhatIsMissingOrUnknownChangesNothing) {

@@ -3,7 +3,42 @@
 #include <functional>
 
 #include "da/dacmn/rda_context.h"
+#include "da/dacmn/restore_buffers.h"
 #include "restores.h"
+
+namespace zr4 {
+
+// The tests' link wraps RbmRead, so that a media agent can write into a record once it has been
+// handed over, which no timing of a real peer would do reliably.
+RbmRecord RealRbmRead() asm("__real__ZN3zr47RbmReadEv");
+RbmRecord WrappedRbmRead() asm("__wrap__ZN3zr47RbmReadEv");
+
+namespace test {
+namespace {
+
+/// What the media agent writes into each record that RbmRead hands over; nothing while empty.
+std::function<void(DaRecordHeader&)> after_handover;
+
+/// Lets the media agent write so for the scope's length.
+class WritesAfterHandover {
+ public:
+  explicit WritesAfterHandover(std::function<void(DaRecordHeader&)> rewrite) {
+    after_handover = std::move(rewrite);
+  }
+  WritesAfterHandover(const WritesAfterHandover&) = delete;
+  ~WritesAfterHandover() { after_handover = nullptr; }
+};
+
+}  // namespace
+}  // namespace test
+
+RbmRecord WrappedRbmRead() {
+  const RbmRecord record = RealRbmRead();
+  if (record && test::after_handover) test::after_handover(*record.at);
+  return record;
+}
+
+}  // namespace zr4
 
 namespace zr4::test {
 namespace {
@@ -199,6 +234,45 @@ TEST(RestoreItem, ARecordIsReadAsItWasCheckedWhateverTheMediaAgentWritesLater) {
   shared->itemId += 1;
 
   EXPECT_TRUE(first + api.ReadAll().value_or("failed") == data);
+}
+
+TEST(RestoreItem, WhatTheMediaAgentWritesAfterTheHandoverIsNeverRead) {
+  const auto attributes = [](void (*rewrite)(DaAttrRecord&, std::span<std::byte>)) {
+    return [rewrite](DaRecordHeader& record) {
+      if (record.kind != DA_REC_OBJ_ATTR) return;
+      rewrite(RecordAs<DaAttrRecord>(record), BytesOf(record));
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(DaRecordHeader&)> rewrite;
+  } cases[] = {
+      {"the name's closing zero", attributes([](DaAttrRecord& item, std::span<std::byte> bytes) {
+         bytes[item.name.offset + item.name.size - 1] = std::byte{'x'};
+       })},
+      {"the name's offset",
+       attributes([](DaAttrRecord& item, std::span<std::byte>) { item.name.offset = 0x7000; })},
+      {"the offset of key block A",
+       [](DaRecordHeader& record) {
+         if (record.kind == DA_REC_OBJ_CRYPT)
+           RecordAs<DaCryptRecord>(record).placeA.offset = 0x7000;
+       }},
+  };
+  Restores api({.sessionOptions = kEncrypted});
+  const std::string data = SampleData(3000);
+  const standin::Version version = api.BackUp({data});
+  for (const auto& [what, rewrite] : cases) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(api.StartRestore(version), bar::kOk);
+    {
+      const WritesAfterHandover agent(rewrite);
+      EXPECT_EQ(api.NextItem(), bar::kOk);
+      EXPECT_STREQ(api.item.namePointer, "item");
+      EXPECT_EQ(api.ReadAll(), data);
+      EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), bar::kOk);
+    }
+    api.EndRestore();
+  }
 }
 
 TEST(RestoreItem, FailureBehindTheLastByteAskedForIsNotLost) {

@@ -49,8 +49,9 @@ TEST(RestoreObject, TracesAndReportsNameTheCallsOfTheApi) {
   }
   EXPECT_THAT(api.Trace(),
               AllOf(HasSubstr("[ZR4_StartRestoreEx] User ("), HasSubstr("in ZR4_StartRestoreEx\n"),
-                    HasSubstr("[ZR4_ReadItemData] Mismatched itemID"),
-                    HasSubstr("[ZR4_RestoreItemCB] Mismatched itemID"),
+                    HasSubstr("[ZR4_ReadItemData] Mismatched ItemID: record=4, session=0"),
+                    HasSubstr("[ZR4_RestoreItemCB] Mismatched itemID: record=4, session=0"),
+                    HasSubstr("[ZR4_EndItemRestore] Skipping record type 3.\n"),
                     HasSubstr("[ZR4_StartObjectRestoreEx] Receiving message from RSM."),
                     HasSubstr("[ZR4_EndObjectRestore] profile option not set."),
                     Not(HasSubstr("[MayRestore]")), Not(HasSubstr("in MayRestore")),
