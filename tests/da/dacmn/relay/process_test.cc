@@ -34,8 +34,8 @@ class ProcessTest : public RelayTest {
 
   /// Runs a library that never ends its stream in a process of its own, kills that once `ready`
   /// returns, and waits for the orphan.
-  static RelayStatus KillLibrary(const std::function<void()>& library,
-                                 const std::function<void()>& ready) {
+  RelayStatus KillLibrary(const std::function<void()>& library,
+                          const std::function<void()>& ready) const {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     const pid_t process = fork();
     if (process == 0) {
