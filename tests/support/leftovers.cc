@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,27 @@ size_t OpenDescriptors() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
 }
 
+struct Segment {
+  int id;
+  pid_t creator;
+};
+
+std::vector<Segment> StandingSegments() {
+  std::vector<Segment> standing;
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // The names of the columns.
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string key, permissions, size;
+    Segment segment = {};
+    if (fields >> key >> segment.id >> permissions >> size >> segment.creator) {
+      standing.push_back(segment);
+    }
+  }
+  return standing;
+}
+
 void StopIgnoringChildren() {
   struct sigaction action = {};
   sigaction(SIGCHLD, nullptr, &action);
@@ -34,14 +56,15 @@ void StopIgnoringChildren() {
 
 }  // namespace
 
-bool HasSegmentMadeBy(pid_t process) {
-  std::ifstream table("/proc/sysvipc/shm");
-  std::string rest, key, id, permissions, size;
-  for (pid_t creator = 0;
-       std::getline(table, rest) && table >> key >> id >> permissions >> size >> creator;) {
-    if (creator == process) return true;
-  }
-  return false;
+Segments::Segments() {
+  for (const Segment& segment : StandingSegments()) ids_.push_back(segment.id);
+  std::ranges::sort(ids_);
+}
+
+bool Segments::NewOneMadeBy(pid_t process) const {
+  return std::ranges::any_of(StandingSegments(), [&](const Segment& segment) {
+    return segment.creator == process && !std::ranges::binary_search(ids_, segment.id);
+  });
 }
 
 void KeepRelaysWaitable() {
@@ -55,11 +78,13 @@ Leftovers::Leftovers(standin::Suite& suite) : suite_(suite), descriptors_(OpenDe
 
 testing::AssertionResult Leftovers::None() const {
   std::ostringstream found;
-  int status = 0;
-  for (pid_t relay; (relay = wait(&status)) > 0;) {
+  // Each relay is looked at before it is reaped, while its pid is nobody else's.
+  for (siginfo_t ended = {}; waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT) == 0;) {
+    if (segments_.NewOneMadeBy(ended.si_pid)) found << "a relay left its segment\n";
+    int status = 0;
+    waitpid(ended.si_pid, &status, 0);
     if (WIFSIGNALED(status)) found << "a relay died of signal " << WTERMSIG(status) << '\n';
     if (WEXITSTATUS(status) == kSanitizerStatus) found << "a sanitizer ended a relay\n";
-    if (HasSegmentMadeBy(relay)) found << "a relay left its segment\n";
   }
   if (!suite_.AwaitIdle()) found << "a connection to the suite is still open\n";
   if (const size_t open = OpenDescriptors(); open != descriptors_) {
@@ -68,6 +93,7 @@ testing::AssertionResult Leftovers::None() const {
   if (ReadFile("/proc/self/maps").find("/SYSV") != std::string::npos) {
     found << "a segment is still attached\n";
   }
+  segments_ = Segments();
   return testing::AssertionResult(found.view().empty()) << found.view();
 }
 

@@ -4,11 +4,26 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <vector>
+
 #include "suite/suite.h"
 
 namespace zr4::test {
 
-bool HasSegmentMadeBy(pid_t process);
+/// The shared memory segments that stand when it is made. A segment outlives the process that made
+/// it, and the kernel gives that process's pid to a later one; so a segment is a process's only if
+/// it came after these.
+class Segments {
+ public:
+  Segments();
+
+  /// Whether `process` made a segment that stands now and is not among these. Ask before the
+  /// process is reaped, while nobody else can have its pid.
+  bool NewOneMadeBy(pid_t process) const;
+
+ private:
+  std::vector<int> ids_;
+};
 
 /// Our code ignores SIGCHLD when it forks a relay, so that nobody learns how the relay ended. From
 /// now on that is undone at every fork of this process.
@@ -26,6 +41,8 @@ class Leftovers {
  private:
   standin::Suite& suite_;
   const size_t descriptors_;
+  /// Those that stood at the last look, before the relays that the next one waits for.
+  mutable Segments segments_;
 };
 
 }  // namespace zr4::test

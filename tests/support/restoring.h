@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -86,19 +88,54 @@ class ScopedEnvironment {
   std::vector<std::string> before_;
 };
 
-/// Gives the process a time zone for the scope, and the one from before back at its end.
+/// Gives the process a time zone for the scope, and the one from before back at its end: TZ as it
+/// was, and the C library told of it.
 class ScopedTimeZone {
  public:
-  explicit ScopedTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
+  explicit ScopedTimeZone(const char* zone) : zone_(std::in_place, "TZ", zone) { tzset(); }
   ScopedTimeZone(const ScopedTimeZone&) = delete;
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
   ~ScopedTimeZone() {
-    zone_.Set(nullptr);
+    zone_.reset();
     tzset();
   }
 
  private:
-  ScopedEnv zone_;
+  std::optional<ScopedEnv> zone_;
+};
+
+/// Gives the process a file creation mask for the scope, and the one from before back at its end.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : before_(umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { umask(before_); }
+
+ private:
+  mode_t before_;
+};
+
+/// Keeps what a descriptor of the process (standard input, say) refers to, and gives it back at
+/// the end of the scope, whatever the test pointed it at meanwhile; one that was closed is closed
+/// again.
+class ScopedDescriptor {
+ public:
+  explicit ScopedDescriptor(int fd) : fd_(fd), before_(fcntl(fd, F_DUPFD_CLOEXEC, 0)) {}
+  ScopedDescriptor(const ScopedDescriptor&) = delete;
+  ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+  ~ScopedDescriptor() {
+    if (before_ < 0) {
+      close(fd_);
+      return;
+    }
+    dup2(before_, fd_);
+    close(before_);
+  }
+
+ private:
+  int fd_;
+  int before_;
 };
 
 /// Keeps a resource limit of the process (RLIMIT_FSIZE, say) and puts it back at the end of the

@@ -8,7 +8,8 @@ namespace zr4 {
 const char* ZR4_CellServer();
 
 /// Drops the cell server found so far; the next ZR4_CellServer looks for one again.
-void ZR4_ForgetCellServer();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void ZR4_ForgetCellServer();
 
 /// The host's full name, valid until the next name is expanded; the name itself when it does not
 /// resolve; null for an empty one.

@@ -21,7 +21,8 @@ int IpcHandleIsLocal(int handle);
 int IpcIPIsEqual(const char* first_host, const char* second_host);
 
 /// Drops what each side of IpcIPIsEqual remembers; the next comparison looks both hosts up.
-void IpcForgetComparedHosts();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void IpcForgetComparedHosts();
 
 /// The name of a socket's peer, or its address when it has none.
 int IpcGetPeer(int handle, HostName& name);

@@ -15,9 +15,7 @@ const db2::VendorLibrary& Twin() {
 // The loaded library keeps the first cell server and settings that it finds, as in DB2's process;
 // each test has its own suite, so the library must look again.
 void ForgetSettings(const db2::VendorLibrary& library) {
-  for (const char* forget : {"_ZN3zr420ZR4_ForgetCellServerEv", "_ZN3zr417ZR4_ForgetGlobalsEv"}) {
-    reinterpret_cast<void (*)()>(library.Symbol(forget))();
-  }
+  reinterpret_cast<void (*)()>(library.Symbol("_ZN3zr44test14ForgetSettingsEv"))();
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST_F(EventWait, AHandleWithNothingToWaitOnFailsAtOnce) {
 }
 
 TEST_F(EventWait, EveryWaitWorksWithFifteenHundredDescriptorsOpen) {
+  const test::ScopedRlimit kept_limit(RLIMIT_NOFILE);
   rlimit files = {};
   getrlimit(RLIMIT_NOFILE, &files);
   files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 2000);

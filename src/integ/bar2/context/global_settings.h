@@ -36,7 +36,8 @@ extern BarGlobal ZR4_Global;
 int ZR4_InitGlobals();
 
 /// Drops what ZR4_InitGlobals found, and the flags of the caller; the next call fills them again.
-void ZR4_ForgetGlobals();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void ZR4_ForgetGlobals();
 
 /// The cell server's host, looked up if need be; empty when none is configured.
 const char* ZR4_GetCMHost();

@@ -13,7 +13,7 @@ int BAR2ConsoleHook(const char* text);
 bool ZR4_IsConsole();
 
 /// Reports in a session are printed too when the process's input was a terminal at its first
-/// report; this has the next report ask again.
-void ZR4_ForgetConsole();
+/// report; this has the next report ask again. Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void ZR4_ForgetConsole();
 
 }  // namespace zr4

@@ -24,7 +24,8 @@ bool CmnSemIsValid(int set);
 int CmnSemWait(int set, int count, std::chrono::milliseconds timeout);
 
 /// The C library's timed wait is looked for once; this has the next wait look for it again.
-void CmnSemForgetTimedOperation();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void CmnSemForgetTimedOperation();
 int CmnSemRelease(int set, int count);
 
 /// A flag of the process: the system does not reverse its waits and releases when it ends.

@@ -18,6 +18,7 @@ inline constexpr std::chrono::seconds kHostAnswerLife{5};
 const hostent* CmnLookUpHost(const char* name);
 
 /// Lets every kept answer lapse, so that the next lookup of each name asks the name service.
-void CmnForgetHostAnswers();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void CmnForgetHostAnswers();
 
 }  // namespace zr4

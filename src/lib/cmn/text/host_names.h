@@ -15,6 +15,7 @@ std::size_t HostToLower(std::span<char> target, const char* host);
 int HostStrCmp(const char* a, const char* b);
 
 /// Has the next comparison read ZR4_HOSTCMPINSENSITIVE again.
-void HostForgetCaseRule();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void HostForgetCaseRule();
 
 }  // namespace zr4

@@ -21,7 +21,8 @@ int StrFromKID(std::span<char> out, const char* text);
 /// A new id, of this host's address, the time, the process id and a counter.
 const char* StrGenerateMediumId();
 /// Starts the count of the process's medium ids again, as if none had been made.
-void StrForgetMediumIds();
+/// Tests call it; the library does not export it.
+[[gnu::visibility("hidden")]] void StrForgetMediumIds();
 
 /// Returns `out`.
 char* StrFromGuid(std::span<char> out, std::uint32_t w1, std::uint32_t w2, std::uint32_t w3,

@@ -10,6 +10,7 @@
 #include "da/dacmn/relay/relay_fixture.h"
 #include "da/dacmn/relay/relay_messages.h"
 #include "da/dacmn/restore_buffers.h"
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/ipc/connections.h"
@@ -34,8 +35,8 @@ class ProcessTest : public RelayTest {
 
   /// Runs a library that never ends its stream in a process of its own, kills that once `ready`
   /// returns, and waits for the orphan.
-  static RelayStatus KillLibrary(const std::function<void()>& library,
-                                 const std::function<void()>& ready) {
+  RelayStatus KillLibrary(const std::function<void()>& library,
+                          const std::function<void()>& ready) const {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     const pid_t process = fork();
     if (process == 0) {
@@ -111,7 +112,7 @@ TEST_F(ProcessTest, NoWayOfEndingRunsTheHostsCode) {
 }
 
 TEST_F(ProcessTest, AKilledRelayFailsTheStreamAndLeavesNoSegment) {
-  std::signal(SIGTERM, [](int) { HostCode(); });
+  const ScopedSignal host_handler(SIGTERM, [](int) { HostCode(); });
   standin::Suite suite({.placement = Placement::kRemote});
   const std::string image = Image(2 << 20);
   const int version = suite.idb().Seed(standin::ObjectName("image"), image);

@@ -11,7 +11,6 @@
 #include "da/dacmn/restore_buffers.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/zr4df/admission.h"
-#include "support/leftovers.h"
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" pid_t __real_fork();
@@ -92,10 +91,12 @@ std::optional<std::string> RelayTest::ReadData() {
   return std::nullopt;
 }
 
-RelayStatus RelayTest::AwaitRelay(pid_t relay) {
+RelayStatus RelayTest::AwaitRelay(pid_t relay) const {
+  siginfo_t ended = {};
+  EXPECT_EQ(waitid(P_PID, relay, &ended, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(segments_.NewOneMadeBy(relay));
   int status = 0;
   EXPECT_EQ(waitpid(relay, &status, 0), relay);
-  EXPECT_FALSE(HasSegmentMadeBy(relay));
   return WIFEXITED(status) ? RelayStatus{WEXITSTATUS(status)} : KilledBy(WTERMSIG(status));
 }
 

@@ -10,6 +10,7 @@
 #include "da/dacmn/relay/relay_exit.h"
 #include "lib/cmn/text/message_codes.h"
 #include "suite/suite.h"
+#include "support/leftovers.h"
 #include "support/runtime.h"
 
 namespace zr4::test {
@@ -39,7 +40,7 @@ class RelayTest : public testing::Test {
 
   /// Waits for the relay's end, and checks that no segment of its making is left. Gives its exit
   /// status, or the negated signal that killed it.
-  static RelayStatus AwaitRelay(pid_t relay = last_child);
+  RelayStatus AwaitRelay(pid_t relay = last_child) const;
   static RelayStatus KilledBy(int signal_number) { return RelayStatus{-signal_number}; }
 
   /// Matches the reports so far when they hold that message of the catalogue.
@@ -51,6 +52,8 @@ class RelayTest : public testing::Test {
 
  private:
   std::string host_;
+  /// Those from before the test's relays.
+  const Segments segments_;
 };
 
 }  // namespace zr4::test

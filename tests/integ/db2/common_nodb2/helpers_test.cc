@@ -7,6 +7,7 @@
 #include "lib/cmn/diag/trace_stream.h"
 #include "lib/xtra/encoding/scramble.h"
 #include "support/cell.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -40,7 +41,9 @@ TEST(InstanceConfig, GivesCredentialsOnlyInPairsAndTracesNone) {
 
 TEST(Tracing, StartsFromTheConfigurationUnlessItRunsAlready) {
   const test::Runtime runtime;
-  AppProgname = "DB2RELAY";
+  const test::ScopedEnv trace_directory("ZR4DBGDIR", runtime.path().string());
+  const test::ScopedEnv options("ZR4OPTS");
+  const test::Restoring progname(AppProgname, "DB2RELAY");
   InitDebugging(BP_Unpack("Environment={OTHER=1;};"));
   EXPECT_EQ(DbgGetFd(), nullptr);
 
@@ -49,6 +52,7 @@ TEST(Tracing, StartsFromTheConfigurationUnlessItRunsAlready) {
   EXPECT_NE(DbgGetFd(), nullptr);
   EXPECT_STREQ(DbgGetPostfix(), "DB2RELAY_first.txt");
   EXPECT_STREQ(getenv("ZR4OPTS"), "-debug 1-50 first.txt");
+  EXPECT_THAT(runtime.Trace(), HasSubstr("DEBUGGING STARTED"));
 }
 
 TEST(FileNames, GetSlashesAndAreNeverCut) {

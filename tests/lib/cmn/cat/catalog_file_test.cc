@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <sys/mman.h>
 
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/cat/catalog.h"
 #include "support/fake_clock.h"
 #include "support/own_catalog.h"
@@ -90,7 +91,7 @@ TEST(CatalogRead, IsTriedTenTimesBeforeItFails) {
   const test::Restoring no_mapping(can_map, false);
   ASSERT_EQ(NlsOpenCatalog(), 0);
   // Open files take the lowest free number, so the reader got that of the failed mapping.
-  dup2(open("/dev/null", O_WRONLY), mapped_fd);
+  dup2(Descriptor(open("/dev/null", O_WRONLY)).get(), mapped_fd);
 
   bool found = true;
   NlsGetCatalogStringEx({1, 1}, &found);

@@ -10,6 +10,7 @@
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/signal_handlers.h"
 #include "support/own_catalog.h"
+#include "support/restoring.h"
 #include "support/runtime.h"
 
 namespace zr4 {
@@ -18,7 +19,7 @@ namespace {
 using testing::EndsWith;
 using testing::HasSubstr;
 
-/// An operator at a terminal, which is this process's stdin.
+/// An operator at a terminal, which is this process's stdin until the end of the test.
 class CommandMode : public testing::Test {
  protected:
   void SetUp() override {
@@ -45,6 +46,7 @@ class CommandMode : public testing::Test {
     return Answer("", 0);
   }
 
+  const test::ScopedDescriptor input{STDIN_FILENO};
   test::OwnCatalog catalog{
       "$set 30\n20 bye\n21 [\n22 a\n23 c\n24 m\n25 d\n26 ]\n27 late,\n28 gone"};
   Descriptor terminal{posix_openpt(O_RDWR | O_NOCTTY)};

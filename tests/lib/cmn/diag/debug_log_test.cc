@@ -18,7 +18,7 @@ TEST(DebugLog, ANewLogGetsOneBannerAndIsOpenToEverybody) {
   const test::Sandbox sandbox;
   // As in a process that has not asked for its host's name yet.
   const test::Restoring host_name(cmnHostname, HostName("hostname_unknown"));
-  umask(077);
+  const test::ScopedUmask mask(077);
   errno = EXDEV;
   DbgLogFull({"lib/a.cc", 12}, "PROG", 34, 5, nullptr, "first %d", 1);
   DbgLogPlain(nullptr, "second");

@@ -45,7 +45,7 @@ TEST(Media, AreClassedAndRecognised) {
 
 TEST(Media, WearOutByAgeOrByUse) {
   using enum MediumQuality;
-  glMmFairLimit = 80;
+  const test::Restoring fair_limit(glMmFairLimit, 80);
   const std::tuple<bool, int, int, MediumQuality> cases[] = {
       {false, 79'999'999, 199, kGood}, {false, 80'000'000, 0, kFair}, {false, 0, 200, kFair},
       {false, 100'000'000, 0, kPoor},  {false, 0, 250, kPoor},        {true, 0, 0, kPoor}};

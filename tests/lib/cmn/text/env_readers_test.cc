@@ -34,7 +34,7 @@ TEST(EnvReaders, TraceOurSettingsButNoSecret) {
   const test::ScopedEnv zr4setting("ZR4SETTING", "harmless");
   EnvGetString("ZR4SETTING");
   for (const char* name : {"ZR4_PASSWORD", "ZR4Key", "DB2_LOGIN"}) {
-    setenv(name, "987654321", 1);
+    const test::ScopedEnv secret(name, "987654321");
     EXPECT_STREQ(EnvGetString(name).get(), "987654321");
     EXPECT_EQ(EnvGetBool(name), 987654321);
   }
