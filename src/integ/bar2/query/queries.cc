@@ -53,7 +53,7 @@ int List(Where listing, BarContext* context, const QueryInfo& rows, Vector<Recor
   call->queryInfo = rows;
   if (records == nullptr) return bar::kOk;
 
-  for (Record record; ZR4_QueryFetch(context, &record); record = {}) {
+  for (Record record; FetchListedRow(call, &record); record = {}) {
     records->push_back(std::move(record));
   }
   const int outcome = FinishQuery(call);

@@ -45,6 +45,26 @@ int Outcome(const QueryState& query) {
   return query.status == QueryStatus::kOk ? bar::kOk : bar::kQueryFailed;
 }
 
+/// What a fetch does at a whole row that does not unpack.
+enum class AtUnreadableRow { kStop, kPassOver };
+
+/// Reads on to the next row that unpacks and passes the filter. A row that stops short has failed
+/// the read already, and ends the fetch either way.
+bool FetchRow(const ApiCall& call, QueryRecord record, AtUnreadableRow at_unreadable) {
+  const QueryInfo& info = call->queryInfo;
+  while (ZR4_QueryRead(call.context())) {
+    if (info.unpack == nullptr) return true;
+    if (ZR4_QueryUnpack(call.context(), record) != 0) {
+      if (at_unreadable == AtUnreadableRow::kStop) return false;
+      DbgTraceAt(call.where(), dbg::kQueries, "[%s] Passing over a row that does not unpack",
+                 call.where().function);
+      continue;
+    }
+    if (info.filter == nullptr || info.filter(record, info)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int ZR4_StartQueries(BarContext* context) {
@@ -130,18 +150,11 @@ int ZR4_QueryUnpack(BarContext* context, QueryRecord record) {
 
 bool ZR4_QueryFetch(BarContext* context, QueryRecord record) {
   const ApiCall call(context);
-  if (!call.HasContext()) return false;
+  return call.HasContext() && FetchRow(call, record, AtUnreadableRow::kStop);
+}
 
-  // A row that stops short has failed the read already. A whole row whose object name does not
-  // read names nothing that could be restored or deleted: it is passed over, and the rows around
-  // it still count.
-  const QueryInfo& info = call->queryInfo;
-  while (ZR4_QueryRead(context)) {
-    if (info.unpack == nullptr) return true;
-    if (ZR4_QueryUnpack(context, record) != 0) continue;
-    if (info.filter == nullptr || info.filter(record, info)) return true;
-  }
-  return false;
+bool FetchListedRow(const ApiCall& listing, QueryRecord record) {
+  return FetchRow(listing, record, AtUnreadableRow::kPassOver);
 }
 
 void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason, Where caller) {

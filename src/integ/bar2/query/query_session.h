@@ -13,6 +13,8 @@
 
 namespace zr4 {
 
+class ApiCall;
+
 /// Opens the session, unless it is open. 0 or a negative code.
 int ZR4_StartQueries(BarContext* context);
 /// Closes the session, if it is open. 0.
@@ -33,8 +35,12 @@ bool ZR4_QueryOpen(BarContext* context, int request, AppendFormat<Args...> forma
 bool ZR4_QueryRead(BarContext* context);
 /// Unpacks the current row: 0, or -1 when it does not read or the record is of another kind.
 int ZR4_QueryUnpack(BarContext* context, QueryRecord record);
-/// Unpacks the next row that passes the filter. A whole row that does not unpack is passed over.
+/// Unpacks the next row that passes the filter. False at the end, after a failure, and at a whole
+/// row that does not unpack, which stays the current row.
 bool ZR4_QueryFetch(BarContext* context, QueryRecord record);
+/// The fetch of a listing that fills an array, in the listing's call: a whole row that does not
+/// unpack names nothing that could be restored or deleted, and is passed over.
+bool FetchListedRow(const ApiCall& listing, QueryRecord record);
 /// Fails the open query, with a report, because its answer is of no use to the reader. Marked and
 /// reported in the name of the caller's call of the API.
 void RejectQueryAnswer(BarContext& context, QueryStatus status, ErrorCode reason, Where caller);

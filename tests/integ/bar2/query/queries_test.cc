@@ -251,7 +251,7 @@ TEST_F(Queries, AListingThatIsCutShortFailsWhereverTheCutIs) {
   }
 }
 
-TEST_F(Queries, AWholeRowWithoutAnObjectNameIsPassedOver) {
+TEST_F(Queries, AWholeRowWithoutAnObjectNameIsPassedOverByListingsAndEndsAFetch) {
   const auto rows = [](int code) -> Answer {
     return {{code, {"05 h:a // SAP", "", "05 h:b // DB2", "", "unreadable", ""}},
             {code, {"05 h:c // DB2", ""}},
@@ -262,13 +262,18 @@ TEST_F(Queries, AWholeRowWithoutAnObjectNameIsPassedOver) {
   ASSERT_EQ(ZR4_QueryObjects2(context, kObjectType, "DB2", nullptr), 0);
   ASSERT_TRUE(ZR4_QueryFetch(context, &object));
   EXPECT_EQ(object.mountPoint, "b");
-  ASSERT_TRUE(ZR4_QueryFetch(context, &object));
-  EXPECT_EQ(object.mountPoint, "c");
+  // A caller that fetches row by row decides for itself whether to read on.
   EXPECT_FALSE(ZR4_QueryFetch(context, &object));
   EXPECT_EQ(ZR4_QueryRetval(context), 0);
+  ASSERT_TRUE(ZR4_QueryRead(context));
+  EXPECT_EQ(ZR4_QueryUnpack(context, &object), 0);
+  EXPECT_EQ(object.mountPoint, "c");
   ZR4_QueryClose(context);
   EXPECT_EQ(ZR4_QueryObjects2(context, kObjectType, "", &objects), 0);
-  EXPECT_EQ(objects.size(), 3U);
+  EXPECT_THAT(objects,
+              ElementsAre(Field(&ZR4_Object::mountPoint, "a"), Field(&ZR4_Object::mountPoint, "b"),
+                          Field(&ZR4_Object::mountPoint, "c")));
+  EXPECT_THAT(integration.Trace(), HasSubstr("[ZR4_QueryObjects2] Passing over a row"));
 
   // The listing that finds a DB2 image's objects for a restore or a deletion.
   constexpr int kPartRows = 1070;
