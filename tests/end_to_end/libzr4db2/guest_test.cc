@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <functional>
+#include <sstream>
 
 #include "end_to_end/libzr4db2/fixture.h"
 #include "support/restoring.h"
@@ -168,7 +170,9 @@ TEST_F(Guest, TracesGoUnderTheNamesOfDb2sCalls) {
 
 TEST_F(Guest, TheObjectListIsTracedNameByNameAndNoFurtherThanItsLengths) {
   const db2::ObjectEntry entries[] = {{sizeof "SYSCATSPACE", "SYSCATSPACE"},
-                                      {sizeof "USER", "USERSPACE1"}};
+                                      {sizeof "USER", "USERSPACE1"},
+                                      {0, "NONE"},
+                                      {INT32_MIN, "NONE"}};
   const db2::ObjectList objects = {std::size(entries), entries};
   image.options.variables = {"ZR4DBGDIR=" + root / "traces", "ZR4OPTS=-debug 30 all"};
   std::filesystem::create_directory(root / "traces");
@@ -181,8 +185,31 @@ TEST_F(Guest, TheObjectListIsTracedNameByNameAndNoFurtherThanItsLengths) {
   for (const auto& file : std::filesystem::directory_iterator(root / "traces")) {
     traces += ReadFile(file);
   }
-  EXPECT_THAT(traces, testing::AllOf(HasSubstr("\tobj_list: SYSCATSPACE\n"),
-                                     HasSubstr("\tobj_list: USER\n")));
+  // Each member under its name, in the order in which the dump is known, and then the list.
+  const size_t start = traces.find("DB2 passed:");
+  ASSERT_NE(start, std::string::npos);
+  std::istringstream dump(traces.substr(start));
+  std::string line;
+  std::getline(dump, line);
+  std::string members;
+  std::vector<std::string> names;
+  // Each line of the dump reads "[level] \tmember: value".
+  constexpr std::string_view kIndent = "] \t";
+  while (std::getline(dump, line)) {
+    const size_t indent = line.find(kIndent);
+    if (indent == line.npos) break;
+    const std::string entry = line.substr(indent + kIndent.size());
+    const std::string member = entry.substr(0, entry.find(": "));
+    members += (members.empty() ? "" : " ") + member;
+    if (member == "obj_list") names.push_back(entry.substr(member.size() + 2));
+  }
+  EXPECT_EQ(members,
+            "DB2_id version release level action filename server_id db2instance type dbname alias "
+            "timestamp sequence max_bytes_per_txn nodename nodenumber password owner mcNameP "
+            "obj_list obj_list obj_list obj_list size_HI_order size_LOW_order prompt_lng "
+            "num_sessions");
+  // A length counts the closing NUL: one below 1 leaves nothing of the text.
+  EXPECT_THAT(names, ElementsAre("SYSCATSPACE", "USER", "", ""));
 }
 
 TEST_F(Guest, NoSecretReachesATrace) {

@@ -24,7 +24,8 @@ void Show(const char* name, const DB2_object_list* list) {
       Show(name, "NULL");
     } else {
       // The length counts the closing NUL: the text is read no further than that.
-      DbgPlain(kLevel, "\t%s: %.*s", name, std::max(entry.length - 1, 0), entry.text);
+      const int shown = entry.length > 0 ? entry.length - 1 : 0;
+      DbgPlain(kLevel, "\t%s: %.*s", name, shown, entry.text);
     }
   }
 }
@@ -60,13 +61,13 @@ void PrintInput(const Init_input& input) {
   Show("alias", db2.alias);
   Show("timestamp", db2.timestamp);
   Show("sequence", db2.sequence);
-  Show("obj_list", db2.obj_list);
   Show("max_bytes_per_txn", db2.max_bytes_per_txn);
   Show("nodename", db2.nodename);
   Show("nodenumber", db2.nodeNum);
   Show("password", db2.password != nullptr ? "is set" : "is not set");
   Show("owner", db2.owner);
   Show("mcNameP", db2.mcNameP);
+  Show("obj_list", db2.obj_list);
   Show("size_HI_order", input.size_HI_order);
   Show("size_LOW_order", input.size_LOW_order);
   Show("prompt_lng", input.prompt_lng);
