@@ -153,7 +153,7 @@ int IpcSendAsync(int handle, IpcPayload payload) {
   const auto bytes = payload.value_or(StrMsgBytesL(*entry->sendMessage));
   if (bytes.empty()) return ErhFail(err::kIpcPacketSize);
   const auto packet = IpcFramePacket(handle, *entry, bytes);
-  if (!packet) return -1;
+  if (!packet) return ErhFail(err::kIpcPacketSize);
 
   IpcSend& send = entry->send;
   send.state = packet->header.empty() ? IPC_FSM_WRITE_DATA : IPC_FSM_WRITE_HEADER;

@@ -66,10 +66,7 @@ bool IpcHoldPacket(IpcEntry& entry, std::span<const char> payload) {
 
 std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
                                           std::span<const char> payload) {
-  if (payload.size() > kLongestPayload) {
-    ErhFail(err::kIpcPacketSize, 0, ErhLevel::kCritical, InNameOf("IpcPackPacket"));
-    return std::nullopt;
-  }
+  if (payload.size() > kLongestPayload) return std::nullopt;
   if (entry.heldBytes > 0) {
     AppendHeld(entry, HeaderOf(payload));
     return IpcOutgoing{entry.TakeHeld(), payload};

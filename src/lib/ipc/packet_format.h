@@ -17,8 +17,8 @@ int IpcPackPacket(int handle, std::span<const char> payload);
 bool IpcHoldPacket(IpcEntry& entry, std::span<const char> payload);
 
 /// Header and payload as they are to be written: a short packet copied into the packet buffer, a
-/// long one straight from the payload. Nothing, with a mark in the name of IpcPackPacket, the
-/// packing, for 2 GiB or more.
+/// long one straight from the payload. Nothing, without a mark, for 2 GiB or more: the length field
+/// would hold it, but a send's result could not. The sender marks kIpcPacketSize in its own name.
 std::optional<IpcOutgoing> IpcFramePacket(int handle, IpcEntry& entry,
                                           std::span<const char> payload);
 

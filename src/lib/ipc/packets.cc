@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lib/cmn/diag/error.h"
 #include "lib/cmn/text/str_msg.h"
 #include "lib/ipc/byte_stream.h"
 #include "lib/ipc/instance.h"
@@ -64,7 +65,8 @@ int ipc_sendDataEx(int handle, IpcPayload payload, seconds timeout) {
   if (entry == nullptr) return -1;
   const auto packet =
       IpcFramePacket(handle, *entry, payload.value_or(StrMsgBytesL(*entry->sendMessage)));
-  if (!packet) return -1;
+  // Refused as the receive refuses a packet that is too long.
+  if (!packet) return ErhFail(err::kIpcPacketSize, 0, ErhLevel::kMajor);
   return ipcI_sendPacket(handle, entry->WriteDescriptor(), *packet, TimeoutFor(*entry, timeout));
 }
 

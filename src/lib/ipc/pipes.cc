@@ -64,13 +64,11 @@ int IpcPrepareParentPipesAfterFork(int handle) {
 
 int IpcPrepareChildPipesAfterFork(int handle) { return KeepSide(handle, IpcPipes::State::kChild); }
 
-int IpcSetPipeNonBlocking(int handle, bool on) {
-  // The mode is there for the steps of an asynchronous send, and a failure goes in their name.
-  const Where steps = InNameOf("IpcSendAsyncCallBack");
-  const IpcPipes* pipes = GetPipes(handle, steps);
+int IpcSetPipeNonBlocking(int handle, bool on, Where caller) {
+  const IpcPipes* pipes = GetPipes(handle, caller);
   if (pipes == nullptr) return -1;
   if (fcntl(pipes->writeInUse, F_SETFL, on ? O_NONBLOCK : 0) == 0) return 0;
-  return ErhFail(err::kIpcWrite, errno, ErhLevel::kCritical, steps);
+  return ErhFail(err::kIpcWrite, errno, ErhLevel::kCritical, caller);
 }
 
 bool IpcPipesHungUp(int handle) {

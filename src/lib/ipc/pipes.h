@@ -2,6 +2,7 @@
 // The handle then has the same number in both. The pipes do not survive an exec.
 #pragma once
 
+#include "lib/cmn/base/where.h"
 #include "lib/ipc/handles.h"
 
 namespace zr4 {
@@ -20,8 +21,9 @@ int IpcPipesReadEnd(int handle);
 /// Closes the ends that are still open and releases the handle. Leaves a segment alone.
 int IpcClosePipes(int handle);
 
-/// While it is on, a send may be stepped without a wait before it, and must be asynchronous. Marks
-/// go in the name of IpcSendAsyncCallBack, the step.
-int IpcSetPipeNonBlocking(int handle, bool on);
+/// While it is on, a send may be stepped without a wait before it, and must be asynchronous. A
+/// failure is marked in the caller's name: that of the routine that puts the pipe into asynchronous
+/// use or takes it out.
+int IpcSetPipeNonBlocking(int handle, bool on, Where caller = {});
 
 }  // namespace zr4

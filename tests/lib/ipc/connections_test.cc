@@ -239,8 +239,8 @@ TEST_F(Connections, OperationsOfTheOtherKindOfHandleAreRefused) {
   EXPECT_EQ(TakeError(), err::kIpcNotSocket);
   EXPECT_EQ(IpcClosePipes(line.handle), -1);
   EXPECT_EQ(TakeError(), err::kIpcNotPipes);
-  EXPECT_EQ(IpcSetPipeNonBlocking(line.handle, true), -1);
-  EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcSendAsyncCallBack");
+  EXPECT_EQ(IpcSetPipeNonBlocking(line.handle, true, InNameOf("NetMain")), -1);
+  EXPECT_STREQ(ErhStatus().marked.function.c_str(), "NetMain");
   EXPECT_EQ(TakeError(), err::kIpcNotPipes);
   EXPECT_EQ(IpcShutdownAndCloseConnection(pipes), 0);
   EXPECT_EQ(TakeError(), 0);

@@ -12,6 +12,7 @@
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/event_wait.h"
+#include "lib/ipc/packet_format.h"
 #include "lib/ipc/pipes.h"
 #include "lib/ipc/string_messages.h"
 #include "lib/ipc/throttle.h"
@@ -255,12 +256,27 @@ TEST_F(Packets, APeekedOneWhoseMessageWasFreedIsNotReadFromThere) {
 
 TEST_F(Packets, OneOf2GiBOrMoreIsRefusedAsUnpackable) {
   const std::span<const char> huge(received_.data(), std::size_t{1} << 31);
-  for (const auto send : {IpcSendData, IpcSendAsync}) {
-    EXPECT_EQ(send(line_.handle, huge), -1);
-    EXPECT_STREQ(ErhStatus().marked.function.c_str(), "IpcPackPacket");
+  EXPECT_EQ(IpcPackPacket(line_.handle, huge), -1);
+  EXPECT_EQ(TakeError(), 0);
+
+  const struct {
+    std::function<int()> send;
+    const char* marked;
+    ErhLevel level;
+  } cases[] = {
+      {[&] { return IpcSendData(line_.handle, huge); }, "ipc_sendDataEx", ErhLevel::kMajor},
+      {[&] { return IpcSendAsync(line_.handle, huge); }, "IpcSendAsync", ErhLevel::kCritical},
+  };
+  for (const auto& [send, marked, level] : cases) {
+    EXPECT_EQ(send(), -1);
+    EXPECT_STREQ(ErhStatus().marked.function.c_str(), marked);
+    EXPECT_EQ(ErhErrnoLevel(), level);
     EXPECT_EQ(TakeError(), err::kIpcPacketSize);
   }
   EXPECT_EQ(IpcCanSendAsync(line_.handle), 1);
+  // Not a byte of the refused ones went out ahead of it.
+  EXPECT_EQ(IpcSendData(line_.handle, "ok"s), 6);
+  EXPECT_EQ(line_.Read(6), Packet("ok"));
 }
 
 TEST_F(Packets, AMessageTravelsWithItsFinalNulAndIsClosedEvenIfThePeerForgetsIt) {

@@ -83,8 +83,10 @@ bool LibraryLine::ServeNotices() {
   return IsIdle() && abortState_ == Notice::kNone;
 }
 
+// The mode changes with the report switch, a step of the relay's routine, so a failure is marked in
+// that routine's name.
 void LibraryLine::SetAsync(bool on) {
-  if (IpcSetPipeNonBlocking(pipe_, on) < 0) RelayFailOnLine();
+  if (IpcSetPipeNonBlocking(pipe_, on, InNameOf(relayRoutine)) < 0) RelayFailOnLine();
   async_ = on;
 }
 

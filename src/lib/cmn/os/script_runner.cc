@@ -244,17 +244,29 @@ ScriptOutcome ReadFromPipe(pid_t child, Descriptor pipe, InputFeed& feed, int ti
   return lines.outcome();
 }
 
+/// Input that did not go in is the answer, whatever the child does next. Its end is awaited all
+/// the same, as after input that went in, or it would stay in our host as a zombie. Without a
+/// time-out, that is when the call was to read the output to its end.
+ScriptOutcome FeedFailed(pid_t child, int cause, int timeout, bool reads_to_end) {
+  if (timeout != script::kNoWait) {
+    WaitForSigChld(timeout);
+  } else if (reads_to_end) {
+    // The system reaps the child only while SIGCHLD is ignored, which is until the call returns.
+    WaitForPid(child);
+  }
+  return {script::kFailed, cause};
+}
+
 ScriptOutcome FollowChild(pid_t child, Descriptor output, InputFeed& feed, int timeout,
                           unsigned flags) {
   const bool waits = timeout != script::kNoWait;
   if (flags & script::kNoCapture) {
-    if (!FeedAll(feed, timeout)) return {script::kFailed, errno};
+    if (!FeedAll(feed, timeout)) return FeedFailed(child, errno, timeout, false);
     return waits ? WaitForPid(child) : ScriptOutcome{};
   }
 
   const ScriptOutcome reading = ReadFromPipe(child, std::move(output), feed, timeout, flags);
-  // Input that did not go in is the answer, whatever the child does next.
-  if (feed.failure() != 0) return {script::kFailed, feed.failure()};
+  if (feed.failure() != 0) return FeedFailed(child, feed.failure(), timeout, true);
   if (reading.result == script::kTimedOut) {
     DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", kRunner);
     return reading;

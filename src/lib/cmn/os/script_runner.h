@@ -37,6 +37,8 @@ inline constexpr unsigned RUN_SCRIPT_SAME_PROCESS = 0x2000;
 ///
 /// The time-out, in seconds, bounds the wait for each output line (0 does not) and then the wait
 /// for the end; it does not bound the whole run. ZR4EXECTIMEOUT replaces any but a negative one.
+/// Input that the program does not take in full fails the call, with the errno of the feed, once
+/// the end has been awaited as it would have been.
 int CmnRunScriptExAsUser(const char* directory, std::span<const char* const> arguments,
                          const char* input, int timeout, unsigned flags, const char* user,
                          const void* reserved, int* return_value);

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <numeric>
@@ -242,24 +243,43 @@ TEST_F(Scripts, TheProcessesSignalActionsStayTheHostsThroughTheCall) {
   ErhSetHooks(kept_hooks.report, kept_hooks.console);
 }
 
+/// The child of the latest call, as the runner traced it, or -1.
+pid_t LatestChild(const std::string& trace) {
+  const std::string_view mark = "Parent: chldPid=";
+  const std::size_t at = trace.rfind(mark);
+  return at == std::string::npos ? -1 : std::atoi(&trace[at + mark.size()]);
+}
+
 TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
   // More than anybody but root may make a pipe hold.
   const std::string input(3'000'000, 's');
+  const std::string ends_later = "exec <&-; exec sleep 0.5";
   const struct {
     std::string commands;
     int timeout;
+    unsigned flags = 0;
+    bool ends = true;  ///< Within the time-out, so that the call reaps it.
   } cases[] = {
       {"exit 0", 600},
-      {"exec <&-; exec " + Hang(), 1},                  // closes its input and waits
+      {"exec <&-; exec " + Hang(), 1, 0, false},        // closes its input and waits
       {"exec 3<&0; " + Hang() + " <&3 & exit 0", 600},  // leaves a process that reads nothing
+      {ends_later, 600},
+      {ends_later, script::kNoWait},
+      {ends_later, 600, script::kNoCapture},
   };
-  const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
-  for (const auto& [commands, timeout] : cases) {
-    SCOPED_TRACE(commands);
-    EXPECT_EQ(Shell(commands, {input.c_str(), timeout, script::kUntracedInput}),
-              Outcome(script::kFailed, EPIPE));
+  for (const auto& [commands, timeout, flags, ends] : cases) {
+    SCOPED_TRACE(commands + " within " + std::to_string(timeout));
+    const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
+    const Outcome outcome =
+        Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
+    ASSERT_TRUE(!was_root || seteuid(0) == 0);
+    EXPECT_EQ(outcome, Outcome(script::kFailed, EPIPE));
+    const pid_t child = LatestChild(runtime.Trace());
+    EXPECT_GT(child, 0);
+    if (ends && child > 0) {
+      EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1) << "not reaped";
+    }
   }
-  ASSERT_TRUE(!was_root || seteuid(0) == 0);
 }
 
 TEST_F(Scripts, RunInAProcessWithoutStandardDescriptors) {
