@@ -12,7 +12,6 @@
 #include "lib/cmn/diag/regular_file.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/file.h"
-#include "lib/cmn/os/umask.h"
 #include "lib/cmn/text/numbers.h"
 #include "lib/zr4df/block.h"
 #include "lib/zr4df/records.h"
@@ -95,11 +94,11 @@ Descriptor OpenToRead(const char* path) {
   return file;
 }
 
-/// The stream goes into a file made for it, which no other name can lead to; so no file of ours
-/// that somebody has given a second name is emptied.
+/// A file of ours that somebody has given a second name is not emptied, since that name may be
+/// the only one of a file that they keep.
 Descriptor OpenToWrite(const char* path) {
-  const WithoutUmask unmasked;
-  return CreateAnew(path, O_RDWR | O_CLOEXEC, kNewFilePermissions, FileSharing::kOwnOnly);
+  return OpenInPlace(path, O_RDWR | O_CREAT | O_TRUNC, kNewFilePermissions, FileSharing::kOwnOnly,
+                     NewFileBits::kExactly);
 }
 
 }  // namespace

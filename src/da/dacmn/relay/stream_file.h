@@ -15,8 +15,9 @@ class StreamFile {
   enum class Use { kRead, kWrite };
 
   /// The file must be a regular file of this user's that no symbolic link leads to, and for writing
-  /// one without a second name; else errno is ELOOP, EISDIR or EPERM. For writing it is replaced by
-  /// a new, empty one with its permission bits, or made for this user alone.
+  /// one without a second name; else errno is ELOOP, EISDIR or EPERM. For writing it is emptied
+  /// where it stands, keeping its permission bits, or made for this user alone (0600, whatever the
+  /// umask); the directory need not be writable.
   StreamFile(const char* path, Use use);
   bool IsOpen() const { return static_cast<bool>(file_); }
 

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
+#include <cstdio>
+
+#include "lib/cmn/os/file.h"
 
 namespace zr4 {
 
@@ -16,12 +18,44 @@ bool IsOurAlone(const struct stat& status) {
   return status.st_nlink == 1 && status.st_uid == geteuid();
 }
 
-/// Why the file at a path may not be replaced, as an errno, or 0.
+/// Why a file may not be written, as an errno, or 0.
 int RefusalOf(const struct stat& status, FileSharing sharing) {
   if (S_ISLNK(status.st_mode)) return ELOOP;
   if (S_ISDIR(status.st_mode)) return EISDIR;
   if (!S_ISREG(status.st_mode)) return EPERM;
   return sharing == FileSharing::kOwnOnly && !IsOurAlone(status) ? EPERM : 0;
+}
+
+/// Why what stands at the path may not be opened, or 0; nothing there is no reason.
+int RefusalAt(const char* path) {
+  struct stat named = {};
+  if (lstat(path, &named) != 0) return errno == ENOENT ? 0 : errno;
+  return RefusalOf(named, FileSharing::kOwnOnly);
+}
+
+/// Whether the path leads to the open file, and no other name does.
+bool IsItsOneName(const struct stat& opened, const char* path) {
+  struct stat named = {};
+  return lstat(path, &named) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino && named.st_nlink == 1;
+}
+
+/// Why an open file may not be written, or 0. A file of ours alone must be the one that the path
+/// names, and have no other name; that shows in the link count of the path's own status, since a
+/// name given since the open has been counted before it could be seen.
+///
+/// A name that is being taken away, though, still leads to its file for a moment after the count
+/// has dropped. Renaming the path onto itself changes nothing, but waits for whoever is taking a
+/// name away in the directory; so a second look sees that name gone, or given anew and counted.
+int RefusalOfOpened(int fd, const char* path, FileSharing sharing) {
+  struct stat opened = {};
+  if (fstat(fd, &opened) != 0) return errno;
+  if (const int refusal = RefusalOf(opened, sharing); refusal != 0) return refusal;
+  if (sharing == FileSharing::kShared) return 0;
+
+  if (!IsItsOneName(opened, path)) return EPERM;
+  rename(path, path);
+  return IsItsOneName(opened, path) ? 0 : EPERM;
 }
 
 std::FILE* WriterOver(Descriptor fd) {
@@ -32,42 +66,30 @@ std::FILE* WriterOver(Descriptor fd) {
 
 }  // namespace
 
-std::FILE* OpenRegularFile(const char* path, int flags, FileSharing sharing) {
-  constexpr int kWary = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  if ((flags & O_TRUNC) != 0) {
-    return WriterOver(
-        CreateAnew(path, O_WRONLY | kWary | (flags & ~(O_TRUNC | O_CREAT)), DEFFILEMODE, sharing));
-  }
-
-  // Without O_NONBLOCK, opening a pipe would wait for a reader.
-  Descriptor fd(open(path, O_WRONLY | O_NONBLOCK | kWary | flags, DEFFILEMODE));
-  struct stat status = {};
-  if (!fd || fstat(fd.get(), &status) != 0) return nullptr;
-  if (!S_ISREG(status.st_mode)) {
-    errno = EINVAL;
-    return nullptr;
-  }
-  if (sharing == FileSharing::kOwnOnly && !IsOurAlone(status)) {
-    errno = EPERM;
-    return nullptr;
-  }
-  return WriterOver(std::move(fd));
-}
-
-Descriptor CreateAnew(const char* path, int flags, mode_t permissions, FileSharing sharing) {
-  struct stat status = {};
-  if (lstat(path, &status) == 0) {
-    if (const int refusal = RefusalOf(status, sharing); refusal != 0) {
+Descriptor OpenInPlace(const char* path, int flags, mode_t permissions, FileSharing sharing,
+                       NewFileBits bits) {
+  if (sharing == FileSharing::kOwnOnly) {
+    if (const int refusal = RefusalAt(path); refusal != 0) {
       errno = refusal;
       return Descriptor();
     }
-    permissions = status.st_mode & ACCESSPERMS;
-    // Should something else have taken the name since, only that name goes, never a file's bytes.
-    if (unlink(path) != 0 && errno != ENOENT) return Descriptor();
-  } else if (errno != ENOENT) {
+  }
+
+  // Without O_NONBLOCK, opening a pipe would wait for a reader.
+  const int open_flags = (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  Descriptor fd(bits == NewFileBits::kExactly ? OpenExactly(path, open_flags, permissions)
+                                              : open(path, open_flags, permissions));
+  if (!fd) return fd;
+  if (const int refusal = RefusalOfOpened(fd.get(), path, sharing); refusal != 0) {
+    errno = refusal;
     return Descriptor();
   }
-  return Descriptor(open(path, flags | O_CREAT | O_EXCL | O_NOFOLLOW, permissions));
+  if ((flags & O_TRUNC) != 0 && ftruncate(fd.get(), 0) != 0) return Descriptor();
+  return fd;
+}
+
+std::FILE* OpenRegularFile(const char* path, int flags, FileSharing sharing) {
+  return WriterOver(OpenInPlace(path, O_WRONLY | flags, DEFFILEMODE, sharing));
 }
 
 bool IsIrregularFile(const char* path) {

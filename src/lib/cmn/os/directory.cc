@@ -1,23 +1,40 @@
 #include "lib/cmn/os/directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/os/os_trace.h"
-#include "lib/cmn/os/umask.h"
 #include "lib/cmn/text/paths.h"
 
 namespace zr4 {
 namespace {
 
 constexpr mode_t kDefaultPermissions = 0755;
+constexpr mode_t kDirectoryPermissions = ACCESSPERMS | S_ISVTX;
 
+/// Makes the directory, then gives it exactly the bits where the umask took some; on the directory
+/// opened without following a link, and only if it is ours. Until then its owner may read it, so
+/// that it can be opened at all.
 int MakeExactly(const char* path, mode_t permissions) {
-  const WithoutUmask unmasked;
-  return mkdir(path, permissions != 0 ? permissions : kDefaultPermissions);
+  permissions = permissions != 0 ? permissions & kDirectoryPermissions : kDefaultPermissions;
+  if (mkdir(path, permissions | S_IRUSR) != 0) return -1;
+
+  const Descriptor made(open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status = {};
+  if (!made || fstat(made.get(), &status) != 0) return -1;
+  // The set-group-id bit comes from the parent, and stays.
+  const mode_t exact = (status.st_mode & S_ISGID) | permissions;
+  if ((status.st_mode & ALLPERMS) == exact) return 0;
+  if (status.st_uid != geteuid()) {
+    errno = EPERM;
+    return -1;
+  }
+  return fchmod(made.get(), exact);
 }
 
 /// Traces the failure of a system call on a path in the caller's name, and gives -1.

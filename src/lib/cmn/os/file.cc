@@ -1,11 +1,12 @@
 #include "lib/cmn/os/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/os/os_trace.h"
-#include "lib/cmn/os/umask.h"
 
 namespace zr4 {
 namespace {
@@ -13,6 +14,9 @@ namespace {
 static_assert(sizeof(off_t) == sizeof(std::int64_t), "files may be larger than 4 GiB");
 
 constexpr mode_t kDefaultPermissions = 0600;
+
+/// How often a name that vanishes between making and opening it is tried again.
+constexpr int kCreateAttempts = 4;
 
 constexpr int OpenFlags(OpenMode mode) {
   switch (mode) {
@@ -30,17 +34,26 @@ constexpr int OpenFlags(OpenMode mode) {
   return O_CREAT | O_EXCL;
 }
 
+}  // namespace
+
 int OpenExactly(const char* path, int flags, mode_t permissions) {
   if ((flags & O_CREAT) == 0) return open(path, flags);
-  const WithoutUmask unmasked;
-  return open(path, flags, permissions != 0 ? permissions : kDefaultPermissions);
-}
+  // Only a file made under O_EXCL is surely this call's, and so its bits ours to set.
+  for (int attempt = 1;; ++attempt) {
+    Descriptor made(open(path, flags | O_EXCL, permissions));
+    if (made) return fchmod(made.get(), permissions) == 0 ? made.release() : -1;
+    if (errno != EEXIST || (flags & O_EXCL) != 0) return -1;
 
-}  // namespace
+    // A file taken away before it could be opened is made anew.
+    const int existing = open(path, flags & ~O_CREAT);
+    if (existing >= 0 || errno != ENOENT || attempt == kCreateAttempts) return existing;
+  }
+}
 
 int ZR4_OpenFile(const char* path, FileAccess access, OpenMode mode, mode_t permissions) {
   const int flags = (access == FileAccess::kReadWrite ? O_RDWR : O_RDONLY) | OpenFlags(mode);
-  const int fd = OpenExactly(path, flags, permissions & ACCESSPERMS);
+  permissions &= ACCESSPERMS;
+  const int fd = OpenExactly(path, flags, permissions != 0 ? permissions : kDefaultPermissions);
   if (fd >= 0 || errno == ENOENT || errno == EEXIST) return fd;
   return TraceFailure("ZR4_OpenFile: open() failed, errcode=%d [file=%s]", errno, path);
 }

@@ -21,8 +21,15 @@ enum class OpenMode {
 };
 
 /// The descriptor, or -1. A new file gets exactly the nine permission bits given, whatever the
-/// umask; none stands for 0600.
+/// umask; none stands for 0600. An existing file keeps its own.
 int ZR4_OpenFile(const char* path, FileAccess access, OpenMode mode, mode_t permissions = 0);
+
+/// open(2), except that a file that the call makes gets exactly the permission bits given, whatever
+/// the umask; one that was there keeps its own. The umask itself is never touched, for other
+/// threads of the process create files meanwhile. With O_CREAT, a link that leads nowhere is not
+/// followed to make the file it names: that fails with ENOENT.
+int OpenExactly(const char* path, int flags, mode_t permissions);
+
 /// Closing -1 succeeds.
 int ZR4_CloseFile(int fd);
 

@@ -9,7 +9,6 @@
 #include "lib/cmn/diag/error.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/os/os_trace.h"
-#include "lib/cmn/os/umask.h"
 
 namespace zr4 {
 namespace {
@@ -97,18 +96,20 @@ int CopyBytes(int from, int to) {
 }
 
 /// A link at the target is refused: the file it leads to is not ours to overwrite. So is a named
-/// pipe or a device, which would swallow the copy or hold it up for ever; the open waits for
-/// neither, and a regular file takes no notice of O_NONBLOCK. A file that existed has kept its own
-/// bits through the open.
+/// pipe or a device, which would swallow the copy, hold it up for ever or become the process's
+/// terminal; one that stands there to be replaced is not even opened, and the open waits for
+/// nothing, since a regular file takes no notice of O_NONBLOCK. The bits are set on what was
+/// opened, whether the umask took some from a new file or an old one had its own.
 Descriptor OpenTarget(const char* target, bool replace, mode_t permissions) {
-  const int flags =
-      O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-  Descriptor to;
-  {
-    const WithoutUmask unmasked;
-    to = Descriptor(open(target, flags, permissions));
-  }
   struct stat status = {};
+  if (replace && lstat(target, &status) == 0 && !S_ISREG(status.st_mode)) {
+    errno = S_ISLNK(status.st_mode) ? ELOOP : EINVAL;
+    return Descriptor();
+  }
+
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                    (replace ? O_TRUNC : O_EXCL);
+  Descriptor to(open(target, flags, permissions));
   if (!to || fstat(to.get(), &status) != 0) return Descriptor();
   if (!S_ISREG(status.st_mode)) {
     errno = EINVAL;

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/relay/relay_fixture.h"
 #include "da/dacmn/relay/relay_messages.h"
@@ -195,6 +197,48 @@ TEST_F(FileModeTest, NoFileThatASecondNameLedToAtTheOpenIsEmptied) {
     }
   }
   EXPECT_EQ(ReadFile(victim), "precious");
+}
+
+/// For the scope, root takes on the user of an instance that is not root, and may write into the
+/// folder no more than that user could.
+class AsAnotherUser {
+ public:
+  explicit AsAnotherUser(const fs::path& folder) : folder_(folder) {
+    fs::permissions(folder_, was_root_ ? fs::perms{0755} : fs::perms{0555});
+    if (was_root_ && seteuid(kSomeoneElse) != 0) ADD_FAILURE() << "still root";
+  }
+  AsAnotherUser(const AsAnotherUser&) = delete;
+  ~AsAnotherUser() {
+    if (was_root_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
+    fs::permissions(folder_, fs::perms{0700});
+  }
+
+ private:
+  const bool was_root_ = geteuid() == 0;
+  const fs::path folder_;
+};
+
+TEST_F(FileModeTest, AnOldStreamFileIsWrittenWhereItStandsAndANewOneIsOursAlone) {
+  const std::vector<std::byte> block(kBlock, std::byte{'n'});
+  const test::TempDir folder;
+  const std::string old_file = folder / "stream";
+  WriteFile(old_file, "old");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(old_file.c_str(), kSomeoneElse, kSomeoneElse), 0);
+  }
+  {
+    const AsAnotherUser instance_user(folder.path());
+    StreamFile file(old_file.c_str(), StreamFile::Use::kWrite);
+    ASSERT_TRUE(file.IsOpen()) << strerror(errno);
+    EXPECT_TRUE(file.Write(block));
+  }
+  EXPECT_EQ(ReadFile(old_file), std::string(kBlock, 'n'));
+
+  {
+    const test::ScopedUmask mask(0277);
+    EXPECT_TRUE(StreamFile(file_.c_str(), StreamFile::Use::kWrite).IsOpen());
+  }
+  EXPECT_EQ(fs::status(file_).permissions(), fs::perms{0600});
 }
 
 TEST_F(FileModeTest, AnEndInABlockThatTheLibrarySkipsFailsTheRestore) {

@@ -1,6 +1,7 @@
 #include "lib/cmn/diag/trace_stream.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/cmn/diag/trace.h"
@@ -102,16 +103,39 @@ TEST_F(TraceFile, IsNeverOpenedThroughALinkNorUnderASecondName) {
   }
 }
 
-TEST_F(TraceFile, WhenCircularEmptiesNoFileThatASecondNameLedToAtItsOpen) {
+TEST_F(TraceFile, NeitherEmptiesNorFillsAFileThatASecondNameLedToAtItsOpen) {
   const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
   const fs::path victim = runtime / "victim";
-  test::WriteFile(victim, "precious");
-  {
-    const test::LinkPlanter planter(victim, runtime / NameWith(pid + "_"));
-    for (int run = 0; run < 300; ++run) Start("1,C");
-    DbgEndTrace();
+  const fs::path trace = runtime / NameWith(pid + "_");
+  for (const char* ranges : {"1,C", "1"}) {
+    SCOPED_TRACE(ranges);
+    test::WriteFile(victim, "precious");
+    {
+      const test::LinkPlanter planter(victim, trace);
+      for (int run = 0; run < 300; ++run) Start(ranges);
+      DbgEndTrace();
+    }
+    EXPECT_EQ(test::ReadFile(victim), "precious");
+    fs::remove(trace);
   }
-  EXPECT_EQ(test::ReadFile(victim), "precious");
+}
+
+TEST_F(TraceFile, WhenCircularIsEmptiedWhereItStands) {
+  const test::ScopedUmask mask(022);
+  const fs::path trace = runtime / NameWith(pid + "_");
+  test::WriteFile(trace, "from the run before");
+  fs::permissions(trace, fs::perms{0666});
+  struct stat before = {};
+  ASSERT_EQ(stat(trace.c_str(), &before), 0);
+
+  Start("1,C");
+  DbgEndTrace();
+  struct stat after = {};
+  ASSERT_EQ(stat(trace.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::status(trace).permissions(), fs::perms{0666});
+  EXPECT_THAT(test::ReadFile(trace),
+              AllOf(HasSubstr("DEBUGGING STARTED"), Not(HasSubstr("from the run before"))));
 }
 
 TEST_F(TraceFile, IsWrittenOnlyBySelectedProcesses) {

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/os/directory.h"
@@ -15,7 +18,8 @@
 
 namespace {
 bool writers_fail_to_close = false;
-}
+int umask_calls = 0;
+}  // namespace
 
 // Linked in place of close(2).
 extern "C" int __real_close(int fd);
@@ -24,6 +28,13 @@ extern "C" int __wrap_close(int fd) {
   const int result = __real_close(fd);
   if (fails) errno = EDQUOT;
   return fails ? -1 : result;
+}
+
+// Linked in place of umask(2), which is the process's and not the caller's thread's.
+extern "C" mode_t __real_umask(mode_t mask);
+extern "C" mode_t __wrap_umask(mode_t mask) {
+  ++umask_calls;
+  return __real_umask(mask);
 }
 
 namespace zr4 {
@@ -80,17 +91,37 @@ TEST_F(Files, EachOpenModeTreatsOldAndMissingFilesItsOwnWay) {
   EXPECT_EQ(Logged(), "") << "a missing or an existing file is no news";
 }
 
-TEST_F(Files, PermissionsApplyWhateverTheUmask) {
-  umask(0777);
-  ZR4_CloseFile(ZR4_OpenFile("given", FileAccess::kReadWrite, OpenMode::kCreateIfMissing, 0644));
-  ZR4_CloseFile(ZR4_OpenFile("plain", FileAccess::kReadWrite, OpenMode::kCreateIfMissing));
-  EXPECT_EQ(ZR4_CreateDirectory("dir", 0), 0);
-  EXPECT_EQ(umask(022), 0777);
-  EXPECT_EQ(Status("given").permissions, 0644);
-  EXPECT_EQ(Status("plain").permissions, 0600);
-  EXPECT_EQ(Status("dir").permissions, 0755);
+int OpenAndClose(const char* path, OpenMode mode, mode_t permissions) {
+  return ZR4_CloseFile(ZR4_OpenFile(path, FileAccess::kReadWrite, mode, permissions));
+}
 
-  EXPECT_EQ(ZR4_CreateDirectory("dir", 0), 0);
+TEST_F(Files, PermissionsApplyWhateverTheUmask) {
+  WriteFile("./old", "");
+  chmod("old", 0640);
+  WriteFile("./source", "");
+  chmod("source", 0654);
+  const struct {
+    int (*make)();
+    const char* path;
+    mode_t permissions;
+  } cases[] = {
+      {[] { return OpenAndClose("given", OpenMode::kCreateIfMissing, 0644); }, "given", 0644},
+      {[] { return OpenAndClose("plain", OpenMode::kCreateOrTruncate, 0); }, "plain", 0600},
+      {[] { return OpenAndClose("new", OpenMode::kCreateNew, 0666); }, "new", 0666},
+      {[] { return OpenAndClose("old", OpenMode::kCreateOrTruncate, 0666); }, "old", 0640},
+      {[] { return ZR4_CreateDirectory("dir", 0); }, "dir", 0755},
+      {[] { return ZR4_CreateDirectory("shared", 01777); }, "shared", 01777},
+      {[] { return ZR4_CreateDirectory("dir", 0700); }, "dir", 0755},
+      {[] { return ZR4_CopyFile("source", "copy", 0); }, "copy", 0654},
+  };
+  const test::ScopedUmask mask(077);
+  const int umask_calls_before = umask_calls;
+  for (const auto& [make, path, permissions] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(make(), 0);
+    EXPECT_EQ(Status(path).permissions, permissions);
+  }
+  EXPECT_EQ(umask_calls, umask_calls_before) << "meanwhile, other threads make files too";
   EXPECT_EQ(ZR4_CreateDirectory("plain", 0), -1);
 }
 
@@ -228,10 +259,24 @@ TEST_F(Files, NeitherASaveNorACopyWritesThroughALinkAtItsTarget) {
 TEST_F(Files, ACopyGoesIntoNothingButARegularFile) {
   WriteFile("./source", "new");
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  for (const char* target : {"pipe", "/dev/null"}) {
-    EXPECT_EQ(ZR4_CopyFile("source", target, kCopyReplace), -1) << target;
-    EXPECT_EQ(ErhSysErrno(), EINVAL);
-    ErhClearErrorM();
+  const Descriptor terminal(posix_openpt(O_RDWR | O_NOCTTY));
+  ASSERT_TRUE(terminal && grantpt(terminal.get()) == 0 && unlockpt(terminal.get()) == 0);
+  const std::string other_end = ptsname(terminal.get());
+
+  for (const std::string& target : {std::string("pipe"), std::string("/dev/null"), other_end}) {
+    SCOPED_TRACE(target);
+    // A session leader without a terminal would take on one that it opened.
+    const pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      const bool refused =
+          ZR4_CopyFile("source", target.c_str(), kCopyReplace) == -1 && ErhSysErrno() == EINVAL;
+      const bool without_terminal = open("/dev/tty", O_RDWR | O_NOCTTY) < 0;
+      _exit((refused ? 0 : 1) | (without_terminal ? 0 : 2));
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0) << "exit " << WEXITSTATUS(status) << " (1: copied, 2: took the terminal)";
   }
 }
 
