@@ -137,9 +137,11 @@ int ZR4_StartItemBackup(BarContext* context, ZR4_Item* item,
 
 int ZR4_EndItemBackup(BarContext* context, int completion_code) {
   ApiCall call(context);
+  if (!call.HasContext()) return call.result();
+  DbgTrace(dbg::kIntegration, "[%s] item (%d): %s, completionCode: %d", __func__,
+           static_cast<int>(call->sessionOpts.itemSequence), call->sessionOpts.itemName,
+           completion_code);
   if (!call.InMode(BarMode::kBackupItem)) return call.result();
-  DbgTrace(dbg::kIntegration, "[%s] item (%u): %s, completionCode: %d", __func__,
-           call->sessionOpts.itemSequence, call->sessionOpts.itemName, completion_code);
   ErhClearErrorM();
 
   call->mode = BarMode::kBackupObject;

@@ -36,7 +36,7 @@ int CopyItemData(BarContext& context, std::span<std::byte> buffer, std::int32_t 
   }
 
   // A caller who knows the item's size will not ask again.
-  if (context.sessionOpts.record.current() == nullptr) return bar::kFailed;
+  if (!HasRecord(context, InNameOf(kReadItemData))) return bar::kFailed;
   return static_cast<int>(buffer.size() - room.size());
 }
 
@@ -58,7 +58,8 @@ bool IsForDecompression(const BarSessionOpts& object) {
 int Decompress(BarContext& context, DcCallback write, void* argument) {
   context.transfer.bytesRead = 0;
   if (DcDecompress2(RDcRead, write, argument) == 0) return bar::kFailed;
-  // To the library a read that failed is the end of the data.
+  // To the library a read that failed is the end of the data, so its success says that the item
+  // came back whole only when the item's own end has been reached.
   return ResultAt(SeekItemData(context, InNameOf(kRestoreItemCB)));
 }
 

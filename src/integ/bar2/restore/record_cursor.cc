@@ -47,23 +47,37 @@ void ReportObstacle(const BarSessionOpts& object, const char* obstacle, Where ca
 }
 
 /// The traces of a record out of its place, in the words of each call: they are what an operator
-/// searches for.
+/// searches for, down to a letter's case and a colon. A call that says nothing of a case has no
+/// words for it.
+using OtherItemWords = Format<const char*, int, int>;
+using KindWords = Format<const char*, int>;
+using NoRecordWords = Format<const char*>;
+
+constexpr OtherItemWords kReadMismatch = "[%s] Mismatched ItemID: record=%d, session=%d";
+constexpr OtherItemWords kMismatch = "[%s] Mismatched itemID: record=%d, session=%d";
+constexpr KindWords kUnexpected = "[%s] Unexpected record type %d";
+constexpr KindWords kUnexpectedColon = "[%s] Unexpected record type: %d";
+constexpr KindWords kSkipping = "[%s] Skipping record type %d.";
+constexpr KindWords kSkippingBare = "[%s] Skipping record type %d";
+constexpr NoRecordWords kNullRecord = "[%s] Null record. ts->sessionOpts.recPtr: NULL";
+
 struct Wording {
   std::string_view call;
-  Format<const char*, int, int> otherItem;
-  Format<const char*, int> unexpected;
-  Format<const char*, int> skipped;
+  const OtherItemWords* otherItemData;
+  const OtherItemWords* otherItemEnd;  ///< An end or error record of another item.
+  const KindWords* attributes;         ///< Another item's attribute record.
+  const KindWords* objectEnd;
+  const KindWords* skipped;       ///< A record that means nothing within an item.
+  const NoRecordWords* noRecord;  ///< The stream has failed.
 };
 
 constexpr Wording kWordings[] = {
-    {"ZR4_ReadItemData", "[%s] Mismatched ItemID: record=%d, session=%d",
-     "[%s] Unexpected record type %d", "[%s] Skipping record type %d."},
-    {"ZR4_RestoreItemCB", "[%s] Mismatched itemID: record=%d, session=%d",
-     "[%s] Unexpected record type: %d", "[%s] Skipping record type %d"},
-    {"ZR4_EndItemRestore", "[%s] Mismatched itemID: record=%d, session=%d",
-     "[%s] Unexpected record type: %d", "[%s] Skipping record type %d."},
-    {"ZR4_RestoreFileItem", "[%s] Mismatched itemID: record=%d, session=%d",
-     "[%s] Unexpected record type %d", "[%s] Skipping record type %d."},
+    {"ZR4_ReadItemData", &kReadMismatch, &kReadMismatch, &kUnexpected, &kUnexpected, &kSkipping,
+     &kNullRecord},
+    {"ZR4_RestoreItemCB", &kMismatch, nullptr, &kUnexpectedColon, &kUnexpectedColon, &kSkippingBare,
+     nullptr},
+    {"ZR4_EndItemRestore", nullptr, &kMismatch, &kUnexpectedColon, nullptr, &kSkipping, nullptr},
+    {"ZR4_RestoreFileItem", &kMismatch, &kMismatch, &kUnexpected, &kUnexpected, nullptr, nullptr},
 };
 
 /// The first row serves any other caller.
@@ -74,35 +88,45 @@ const Wording& WordingOf(Where caller) {
   return kWordings[0];
 }
 
-bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id, Where caller) {
+template <typename Words, typename... Args>
+void Say(const Words* words, int level, Where caller, const Args&... args) {
+  if (words != nullptr) DbgTraceAt(caller, level, *words, caller.function, args...);
+}
+
+bool IsOfOpenItem(const BarSessionOpts& object, std::uint32_t item_id,
+                  const OtherItemWords* mismatch, Where caller) {
   if (item_id == object.itemSequence) return true;
-  DbgTraceAt(caller, dbg::kUnexpected, WordingOf(caller).otherItem, caller.function,
-             static_cast<int>(item_id), static_cast<int>(object.itemSequence));
+  Say(mismatch, dbg::kUnexpected, caller, static_cast<int>(item_id),
+      static_cast<int>(object.itemSequence));
   return false;
 }
 
 /// The place that a record other than one of data marks; none for those that mean nothing within an
 /// item.
 std::optional<ItemPlace> PlaceMarkedBy(const BarSessionOpts& object, const DaRecordHeader& record,
-                                       Where caller) {
+                                       const Wording& wording, Where caller) {
   const DaRecordKind kind = record.kind;
   switch (kind) {
     case DA_REC_OBJ_END:
     case DA_REC_OBJ_ERR:
-      return IsOfOpenItem(object, RecordAs<DaItemEndRecord>(record).itemId, caller)
+      return IsOfOpenItem(object, RecordAs<DaItemEndRecord>(record).itemId, wording.otherItemEnd,
+                          caller)
                  ? ItemPlace::kItemEnd
                  : ItemPlace::kFailed;
+    // Every call fails here, the file restore too: passing over the next item's attributes would
+    // take its data for this item's when the two share an id, as an item shares the id of one
+    // whose end record could not be written.
     case DA_REC_OBJ_ATTR:
     case DA_REC_OBJ_NOCAT:
     case DA_REC_OBJ_NT_ATTR:
     case DA_REC_OBJ_NT_NOCAT:
+      Say(wording.attributes, dbg::kUnexpected, caller, static_cast<int>(kind));
+      return ItemPlace::kFailed;
     case DA_REC_END:
-      DbgTraceAt(caller, dbg::kUnexpected, WordingOf(caller).unexpected, caller.function,
-                 static_cast<int>(kind));
-      return kind == DA_REC_END ? ItemPlace::kObjectEnd : ItemPlace::kFailed;
+      Say(wording.objectEnd, dbg::kUnexpected, caller, static_cast<int>(kind));
+      return ItemPlace::kObjectEnd;
     default:
-      DbgTraceAt(caller, dbg::kIntegration, WordingOf(caller).skipped, caller.function,
-                 static_cast<int>(kind));
+      Say(wording.skipped, dbg::kIntegration, caller, static_cast<int>(kind));
       return std::nullopt;
   }
 }
@@ -111,18 +135,20 @@ enum class Goal { kData, kEnd };
 
 ItemPlace Seek(BarContext& context, Goal goal, Where caller) {
   const BarSessionOpts& object = context.sessionOpts;
-  for (; object.record.current() != nullptr; ZR4_RbmNextRecord(&context)) {
+  const Wording& wording = WordingOf(caller);
+  for (; HasRecord(context, caller); ZR4_RbmNextRecord(&context)) {
     const DaRecordHeader& record = *object.record.current();
     if (goal == Goal::kData && record.kind == DA_REC_OBJ_DATA) {
-      if (!IsOfOpenItem(object, RecordAs<DaDataRecord>(record).itemId, caller)) {
-        return ItemPlace::kFailed;
-      }
+      const std::uint32_t item_id = RecordAs<DaDataRecord>(record).itemId;
+      if (!IsOfOpenItem(object, item_id, wording.otherItemData, caller)) return ItemPlace::kFailed;
+      // One without data is passed over: a callback would answer it with the 0 bytes it took,
+      // which means that it wants no more.
       if (object.record.bytesLeft > 0) return ItemPlace::kData;
-    } else if (const std::optional<ItemPlace> place = PlaceMarkedBy(object, record, caller)) {
+    } else if (const std::optional<ItemPlace> place =
+                   PlaceMarkedBy(object, record, wording, caller)) {
       return *place;
     }
   }
-  DbgTrace(dbg::kIntegration, "[%s] Null record. ts->sessionOpts.recPtr: NULL", caller.function);
   return ItemPlace::kFailed;
 }
 
@@ -168,6 +194,12 @@ int ZR4_RbmNextRecord(BarContext* context) {
   if (CanUndo(codecs, head.coding)) Undo(codecs, head.coding, cursor.data);
   ZR4_UpdateStatus(call.context(), std::ssize(cursor.data), StatusUpdate::kWhenDue);
   return bar::kOk;
+}
+
+bool HasRecord(const BarContext& context, Where caller) {
+  if (context.sessionOpts.record.current() != nullptr) return true;
+  Say(WordingOf(caller).noRecord, dbg::kIntegration, caller);
+  return false;
 }
 
 ItemPlace PeekItemData(BarContext& context, std::span<std::byte>& data, Where caller,

@@ -29,6 +29,10 @@ enum class ItemPlace {
   kFailed,     ///< It stays so for the rest of the item.
 };
 
+/// Whether the stream has a current record. When it has none, the caller's call of the API says so
+/// if its trace has words for it.
+bool HasRecord(const BarContext& context, Where caller);
+
 /// Moves on to the open item's next data, or to its end. The data is what is left of one record, in
 /// the shared buffer, and valid until it has been consumed. Data that is still encrypted or
 /// encoded, or whose compression code is not the one given, is reported and fails. Traces and

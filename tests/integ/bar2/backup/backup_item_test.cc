@@ -110,10 +110,15 @@ TEST(BackupItem, CallbackFillsRecordsBehindWhatWasPending) {
   ASSERT_EQ(api.StartItem(), bar::kOk);
   EXPECT_EQ(ZR4_WriteItemData(nullptr, Bytes("tail")), 4);
   EXPECT_EQ(ZR4_EndItemBackup(nullptr, 0), bar::kOk);
-  // Only the end of an item says that it commits what was pending.
+  EXPECT_EQ(ZR4_EndItemBackup(nullptr, 7), bar::kOutOfOrder);
+  // Only the end of an item says that it commits what was pending. It names the item it was asked
+  // to end even out of order.
   EXPECT_THAT(api.Trace(),
-              testing::AllOf(testing::HasSubstr("[ZR4_EndItemBackup] Flushing unflushed data...\n"),
-                             testing::Not(testing::HasSubstr("[ZR4_BackupItemCB] Flushing"))));
+              testing::AllOf(
+                  testing::HasSubstr("[ZR4_EndItemBackup] Flushing unflushed data...\n"),
+                  testing::Not(testing::HasSubstr("[ZR4_BackupItemCB] Flushing")),
+                  testing::HasSubstr("[ZR4_EndItemBackup] item (2): item, completionCode: 0\n"),
+                  testing::HasSubstr("[ZR4_EndItemBackup] item (3): item, completionCode: 7\n")));
 
   const standin::Medium medium = api.EndBackup().medium;
   const Records records = RecordsOf(medium);

@@ -185,17 +185,36 @@ TEST(RestoreItem, DamageIsNeverTakenForTheEndOfTheData) {
     const char* damage;
     std::function<void(Records&)> apply;
     int endResult;
+    std::set<std::string> said;
   } cases[] = {
-      {"data of another item", [](Records& r) { PutNumber(r[kSecondData], kItemIdAt, 4); },
-       bar::kOk},
-      {"end of another item", [](Records& r) { PutNumber(r[kItemEnd], kItemIdAt, 4); },
-       bar::kFailed},
-      {"next item too early", [](Records& r) { r[kItemEnd] = r[kAttributes]; }, bar::kFailed},
-      {"object ends too early", [](Records& r) { r.erase(r.begin() + kItemEnd); }, bar::kEndOfData},
-      {"data beyond its record", [](Records& r) { PutNumber(r[kSecondData], 56, 1, 2); },
-       kStreamBrokeOff},
+      {"data of another item",
+       [](Records& r) { PutNumber(r[kSecondData], kItemIdAt, 4); },
+       bar::kOk,
+       {"[ZR4_ReadItemData] Mismatched ItemID: record=4, session=0",
+        "[ZR4_RestoreItemCB] Mismatched itemID: record=4, session=0",
+        "[ZR4_EndItemRestore] Skipping record type 3."}},
+      {"end of another item",
+       [](Records& r) { PutNumber(r[kItemEnd], kItemIdAt, 4); },
+       bar::kFailed,
+       {"[ZR4_ReadItemData] Mismatched ItemID: record=4, session=0",
+        "[ZR4_EndItemRestore] Mismatched itemID: record=4, session=0"}},
+      {"next item too early",
+       [](Records& r) { r[kItemEnd] = r[kAttributes]; },
+       bar::kFailed,
+       {"[ZR4_ReadItemData] Unexpected record type 1",
+        "[ZR4_RestoreItemCB] Unexpected record type: 1",
+        "[ZR4_EndItemRestore] Unexpected record type: 1"}},
+      {"object ends too early",
+       [](Records& r) { r.erase(r.begin() + kItemEnd); },
+       bar::kEndOfData,
+       {"[ZR4_ReadItemData] Unexpected record type 6",
+        "[ZR4_RestoreItemCB] Unexpected record type: 6"}},
+      {"data beyond its record",
+       [](Records& r) { PutNumber(r[kSecondData], 56, 1, 2); },
+       kStreamBrokeOff,
+       {"[ZR4_ReadItemData] Null record. ts->sessionOpts.recPtr: NULL"}},
   };
-  Restores api({.blockSize = 4096});
+  Restores api({.blockSize = 4096}, "30");
   const standin::Version version = api.BackUp({SampleData(5000)});
   for (const auto& test : cases) {
     SCOPED_TRACE(test.damage);
@@ -204,6 +223,7 @@ TEST(RestoreItem, DamageIsNeverTakenForTheEndOfTheData) {
     test.apply(records);
     api.Rewrite(version, records);
 
+    const size_t traced_before = api.Trace().size();
     for (const bool by_callback : {false, true}) {
       ASSERT_EQ(api.StartRestore(version), bar::kOk);
       ASSERT_EQ(api.NextItem(), bar::kOk);
@@ -212,6 +232,9 @@ TEST(RestoreItem, DamageIsNeverTakenForTheEndOfTheData) {
       EXPECT_EQ(ZR4_EndItemRestore(nullptr, nullptr), test.endResult);
       api.EndRestore();
     }
+    EXPECT_EQ(SaidOfRecords(api.Trace().substr(traced_before),
+                            {"ZR4_ReadItemData", "ZR4_RestoreItemCB", "ZR4_EndItemRestore"}),
+              test.said);
   }
 }
 

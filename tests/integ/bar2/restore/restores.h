@@ -1,6 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "integ/bar2/restore/read_data.h"
 #include "integ/bar2/restore/restore_item.h"
@@ -9,6 +13,23 @@
 #include "support/objects.h"
 
 namespace zr4::test {
+
+/// What these calls traced of records, each line once and without its level.
+inline std::set<std::string> SaidOfRecords(const std::string& trace,
+                                           std::initializer_list<std::string_view> calls) {
+  std::set<std::string> said;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t level_end = line.find("] [");
+    if (level_end == std::string::npos) continue;
+    const std::string text = line.substr(level_end + 2);
+    if (text.find(" record") == std::string::npos) continue;
+    for (const std::string_view call : calls) {
+      if (text.starts_with("[" + std::string(call) + "]")) said.insert(text);
+    }
+  }
+  return said;
+}
 
 class Restores : public Objects {
  public:
