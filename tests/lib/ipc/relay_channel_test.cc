@@ -12,6 +12,7 @@
 
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/error.h"
+#include "lib/cmn/process/directories.h"
 #include "lib/ipc/async_io.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/event_wait.h"
@@ -326,16 +327,23 @@ void HideMapList() {
 }
 
 /// Root takes on the user that HideMapList gives a child of root, for the scope, and loses its
-/// sight into such children with it.
+/// sight into such children with it. That user cannot write the sandbox's log folder, so it logs
+/// into one of its own, removed with the scope, and not into the last resort of all users.
 class AsTheirUser {
  public:
-  AsTheirUser() : was_root_(geteuid() == 0 && seteuid(kNobody) == 0) {}
+  AsTheirUser() : was_root_(geteuid() == 0 && TheirsNow(log_) && seteuid(kNobody) == 0) {}
   AsTheirUser(const AsTheirUser&) = delete;
   ~AsTheirUser() {
     if (was_root_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
   }
 
  private:
+  static bool TheirsNow(const TempDir& folder) {
+    return chown(folder.path().c_str(), kNobody, kNobody) == 0;
+  }
+
+  const TempDir log_;
+  const Restoring<PathText> log_folder_{cmnKivLog, log_.path().c_str()};
   bool was_root_;
 };
 
