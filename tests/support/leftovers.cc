@@ -3,11 +3,14 @@
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "support/sandbox.h"
 
@@ -30,6 +33,8 @@ size_t OpenDescriptors() {
 struct Segment {
   int id;
   pid_t creator;
+  /// In seconds since the epoch, as the kernel counts them for the segment.
+  time_t created;
 };
 
 std::vector<Segment> StandingSegments() {
@@ -39,13 +44,38 @@ std::vector<Segment> StandingSegments() {
   std::getline(table, line);  // The names of the columns.
   while (std::getline(table, line)) {
     std::istringstream fields(line);
-    std::string key, permissions, size;
+    std::string key, permissions, size, ignored;
     Segment segment = {};
-    if (fields >> key >> segment.id >> permissions >> size >> segment.creator) {
-      standing.push_back(segment);
-    }
+    fields >> key >> segment.id >> permissions >> size >> segment.creator;
+    // The last user, the number attached, the owner and creator ids, the last attach and detach.
+    for (int column = 0; column < 8; ++column) fields >> ignored;
+    if (fields >> segment.created) standing.push_back(segment);
   }
   return standing;
+}
+
+/// The second since the epoch in which the process started, or 0 when it is unknown. A process
+/// held unreaped still tells it.
+time_t StartOf(pid_t process) {
+  std::ifstream stat_file("/proc/" + std::to_string(process) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(stat_file)), {});
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  // The start is the 22nd field, the 20th after the name, in clock ticks since boot.
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string ignored;
+  for (int field = 0; field < 19; ++field) fields >> ignored;
+  unsigned long long ticks = 0;
+  if (!(fields >> ticks)) return 0;
+
+  std::ifstream system("/proc/stat");
+  constexpr std::string_view kBoot = "btime ";
+  for (std::string line; std::getline(system, line);) {
+    if (!line.starts_with(kBoot)) continue;
+    const time_t boot = std::stoll(line.substr(kBoot.size()));
+    return boot + static_cast<time_t>(ticks / sysconf(_SC_CLK_TCK));
+  }
+  return 0;
 }
 
 void StopIgnoringChildren() {
@@ -62,8 +92,10 @@ Segments::Segments() {
 }
 
 bool Segments::NewOneMadeBy(pid_t process) const {
+  const time_t started = StartOf(process);
   return std::ranges::any_of(StandingSegments(), [&](const Segment& segment) {
-    return segment.creator == process && !std::ranges::binary_search(ids_, segment.id);
+    return segment.creator == process && segment.created >= started &&
+           !std::ranges::binary_search(ids_, segment.id);
   });
 }
 

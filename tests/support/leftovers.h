@@ -12,7 +12,7 @@ namespace zr4::test {
 
 /// The shared memory segments that stand when it is made. A segment outlives the process that made
 /// it, and the kernel gives that process's pid to a later one; so a segment is a process's only if
-/// it came after these.
+/// it came after these, and not before the second in which the process started.
 class Segments {
  public:
   Segments();
