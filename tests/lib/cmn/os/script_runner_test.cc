@@ -11,6 +11,7 @@
 #include <csignal>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "lib/cmn/base/scoped.h"
@@ -48,14 +49,26 @@ class Scripts : public testing::Test {
     return Run({"/bin/sh", "-c", commands.c_str()}, call);
   }
 
-  /// A command that blocks until this test's process has ended.
+  /// A command that blocks until the test ends: it reads a pipe whose only writer this process
+  /// holds.
   std::string Hang() {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
     fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    hangs_.emplace_back(Descriptor(ends[0]), Descriptor(ends[1]));
     return "cat /dev/fd/" + std::to_string(ends[0]);
   }
 
+  /// Ends what hangs, and reaps the children that the runner left when it stopped waiting: every
+  /// child of this process is a script of this test's.
+  ~Scripts() override {
+    if (hangs_.empty()) return;
+    hangs_.clear();
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+  }
+
+  std::vector<std::pair<Descriptor, Descriptor>> hangs_;
   test::Runtime runtime{"1-199"};
   test::CapturedOutput output;
 };
