@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <sys/shm.h>
 
+#include <csignal>
 #include <regex>
 
 #include "da/dacmn/dacmn_context.h"
 #include "da/dacmn/dacmn_messages.h"
 #include "da/dacmn/path_params.h"
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/text/message_codes.h"
 #include "lib/ipc/connections.h"
@@ -42,6 +44,8 @@ class DataPathTest : public testing::Test {
   /// The reports since the last call.
   std::vector<std::string> Told() { return std::exchange(output.reports, {}); }
 
+  /// The library ignores SIGCHLD once it forks a relay; the action from before comes back.
+  const ScopedSignal child_action{SIGCHLD, SIG_DFL};
   Runtime runtime;
   CapturedOutput output;
 };

@@ -25,6 +25,7 @@ using testing::Not;
 using testing::StartsWith;
 
 TEST(Environment, TakesTheTextsAndIntegersOfAList) {
+  const test::ScopedEnvironment exported;
   const test::Runtime runtime("1-999");
   const CmnVar list = BP_Unpack("T_WORD='on';T_NUMBER=-12;T_LIST={a=1;};T_PASSWORD='hunter2';");
   ASSERT_EQ(BU_ExportToEnv(list), OptionStatus::kDone);

@@ -1,7 +1,10 @@
 #include "integ/bar2/backup/backup_item.h"
 
+#include <csignal>
+
 #include "integ/bar2/backup/write_data.h"
 #include "integ/bar2/context/accessors.h"
+#include "lib/cmn/base/scoped.h"
 #include "suite/segment.h"
 #include "support/objects.h"
 #include "support/restoring.h"
@@ -193,6 +196,8 @@ TEST(NoCopyWrite, CopiesWhatCannotTravelInPlace) {
       {"another host", 512, {}, Placement::kRemote},
       {"a relay on this host", 512, {}, Placement::kLocalAsRemote},
   };
+  // The library ignores SIGCHLD once it forks a relay; the action from before comes back.
+  const ScopedSignal child_action(SIGCHLD, SIG_DFL);
   Objects api({.blockSize = kBlock});
   const std::string data = SampleData(1000);
   const test::ScopedEnv backup_over_net("ZR4BDANET");

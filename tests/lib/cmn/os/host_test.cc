@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/os/environment.h"
 #include "lib/cmn/os/machine.h"
 #include "lib/cmn/os/signal_handlers.h"
@@ -27,6 +30,8 @@ TEST(Cluster, OnlyAnExactOneSetsTheFlags) {
 }
 
 TEST(Environment, IsTracedButForItsSecrets) {
+  const test::ScopedEnv colour("ZR4COLOUR");
+  const test::ScopedEnv password("DB_PASSWORD");
   const test::Runtime runtime("1-199");
   PutEnv("ZR4COLOUR=blue");
   PutEnv("DB_PASSWORD=hunter2");
@@ -53,6 +58,8 @@ TEST(CellServerHost, IsTheFirstLineThatResolves) {
 }
 
 TEST(CommandMode, IsEnteredByCtrlC) {
+  const ScopedSignal interrupt_action(SIGINT, SIG_DFL);
+  const test::Restoring command_mode(commandModeSet);
   ASSERT_EQ(CliSetCommandModeIntr(), 0);
   raise(SIGINT);
   EXPECT_TRUE(commandModeSet);
