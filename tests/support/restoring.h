@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -102,6 +103,19 @@ class ScopedTimeZone {
 
  private:
   std::optional<ScopedEnv> zone_;
+};
+
+/// Keeps the C library's locale, which starting the runtime or opening a catalogue sets from the
+/// environment, and gives it back at the end of the scope: a variable given back is not enough.
+class ScopedLocale {
+ public:
+  ScopedLocale() : before_(std::setlocale(LC_ALL, nullptr)) {}
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+  ~ScopedLocale() { std::setlocale(LC_ALL, before_.c_str()); }
+
+ private:
+  std::string before_;
 };
 
 /// Gives the process a file creation mask for the scope, and the one from before back at its end.

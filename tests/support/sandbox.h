@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/cmn/process/directories.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 
@@ -43,8 +44,8 @@ class KeptDirectories {
   std::vector<PathText> before_;
 };
 
-/// An installation of this test's own, in a temporary folder. The installation from before comes
-/// back with the end of the object.
+/// An installation of this test's own, in a temporary folder. The installation from before, and the
+/// locale that a runtime or a catalogue started in it sets, come back with the end of the object.
 class Sandbox : public TempDir {
  public:
   Sandbox() { InstallInto(path()); }
@@ -55,6 +56,7 @@ class Sandbox : public TempDir {
 
  private:
   const KeptDirectories kept_;
+  const ScopedLocale locale_;
 };
 
 }  // namespace zr4::test

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <ctime>
+#include <string>
 
 #include "lib/cmn/base/scoped.h"
 
@@ -19,6 +21,17 @@ TEST(ScopedTimeZone, GivesTheCLibraryTheZoneFromBefore) {
   }
   EXPECT_STREQ(tzname[0], "OUT");
   EXPECT_EQ(timezone, 3 * 3600);
+}
+
+TEST(ScopedLocale, GivesTheCLibraryTheLocaleFromBefore) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const char* other : {"C.UTF-8", "POSIX"}) {
+    {
+      const ScopedLocale kept;
+      if (std::setlocale(LC_ALL, other) == nullptr) continue;
+    }
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before) << other;
+  }
 }
 
 TEST(ScopedDescriptor, GivesBackWhatTheDescriptorReferredToOrClosesItAgain) {
