@@ -13,12 +13,38 @@ namespace standin {
 namespace {
 
 constexpr int kAddressAttempts = 100;
+constexpr int kPortAttempts = 100;
 
 std::string RandomLoopbackAddress() {
   std::random_device random;
   std::string address = "127";
   for (int part = 0; part < 3; ++part) (address += '.') += std::to_string(1 + random() % 254);
   return address;
+}
+
+/// A port that nobody holds on the address at the moment, or 0.
+int FreePort(const std::string& address) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  SocketAddress own(address, 0);
+  const bool bound =
+      bind(probe, own.get(), own.size) == 0 && getsockname(probe, own.get(), &own.size) == 0;
+  close(probe);
+  return bound ? ntohs(own.inet.sin_port) : 0;
+}
+
+// A port that the system picks at bind is given back as soon as the socket stops listening, while a
+// disk agent may still come back to it: it may then reach another test's listener, or be left
+// connected to nobody. A port bound by its number stays the socket's until the socket is closed,
+// and its callers are refused.
+bool BindKeepingPort(int socket, const std::string& address) {
+  for (int attempt = 1; attempt <= kPortAttempts; ++attempt) {
+    SocketAddress own(address, FreePort(address));
+    if (own.inet.sin_port == 0) return false;
+    if (bind(socket, own.get(), own.size) == 0) return true;
+    // Another socket has taken the port in the meantime.
+    if (errno != EADDRINUSE) return false;
+  }
+  return false;
 }
 
 int AwaitCaller(int listening) {
@@ -36,8 +62,9 @@ Listener::Listener(std::string address, int port)
   const int on = 1;
   if (port != 0) setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   SocketAddress own(address_, port);
-  if (bind(socket_, own.get(), own.size) < 0 || listen(socket_, SOMAXCONN) < 0 ||
-      getsockname(socket_, own.get(), &own.size) < 0) {
+  const bool bound =
+      port != 0 ? bind(socket_, own.get(), own.size) == 0 : BindKeepingPort(socket_, address_);
+  if (!bound || listen(socket_, SOMAXCONN) < 0 || getsockname(socket_, own.get(), &own.size) < 0) {
     const int reason = errno;
     close(socket_);
     throw std::system_error(reason, std::generic_category(),

@@ -7,7 +7,8 @@
 
 namespace standin {
 
-/// A listening TCP socket on a loopback address.
+/// A listening TCP socket on a loopback address. It holds its port for as long as it lives, also
+/// once closed, so that a caller who comes back late is refused, and never meets another listener.
 class Listener {
  public:
   /// Port 0 takes any free one. Throws std::system_error when the port is taken.
