@@ -57,8 +57,7 @@ bool HoldsItsParts(const DaNtAttrRecord& item, std::span<const std::byte> copy) 
 }
 
 bool HoldsItsParts(const DaDataRecord& data, std::span<const std::byte> /*copy*/) {
-  // Data is decrypted in place, which must not change the fields that have been checked here.
-  return data.dataOffset >= offsetof(DaDataRecord, reserved) &&
+  return data.dataOffset >= kLeastDataOffset &&
          LiesIn(data.header.length, data.dataOffset, data.DataLength());
 }
 

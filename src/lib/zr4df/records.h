@@ -172,6 +172,11 @@ struct [[gnu::packed]] DaDataRecord {
 static_assert(sizeof(DaDataRecord) == 88 && offsetof(DaDataRecord, dataLengthLow) == 44);
 static_assert(offsetof(DaDataRecord, dataLengthHigh) == 56);
 
+/// Where a data record's data may begin at the soonest. The conversion to host order, done in
+/// place, turns the bytes of every field before it, the reserved half word too: it would turn data.
+inline constexpr std::size_t kLeastDataOffset = offsetof(DaDataRecord, reserved);
+static_assert(kLeastDataOffset == 60);
+
 /// The body stays in the byte order of the host that wrote it.
 struct [[gnu::packed]] DaExtAttrRecord {
   static constexpr std::uint32_t kVersion = 22;

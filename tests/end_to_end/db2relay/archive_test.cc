@@ -68,6 +68,15 @@ TEST_F(Archiving, ALogPathWithoutItsSeparatorStillNamesTheLog) {
   EXPECT_EQ(suite.idb().Latest().items.at(0).name, "/inst/SAMPLE/ArchivedLogs" + log + "\x01");
 }
 
+TEST_F(Archiving, ALogPathWithAQuoteIsNotArchivedUnderOptionsThatReadOtherwise) {
+  const std::string directory = *this / "a\" -backupId \"evil/";
+  WriteFile(directory + kLogName, "log");
+  EXPECT_EQ(Archive({"-LP" + directory}), 16) << Output();
+  EXPECT_THAT(Db2Log(), EndsWith(" archived with error 16\n"));
+  EXPECT_THAT(suite.journal().Received(Peer::kSessionManager, code::kObjectOptions), IsEmpty());
+  EXPECT_THAT(suite.idb().Versions(), IsEmpty());
+}
+
 TEST_F(Archiving, ADatabaseNeedsABackupSpecification) {
   for (const char* config : {"USEREXIT_BARLISTS={OTHER='logs';};", "Version='11';"}) {
     suite.files().Put(Db2Config("inst"), config);

@@ -50,10 +50,15 @@ TEST_F(StartUp, ACommandLineThatNamesNoLogIsRefused) {
 }
 
 TEST_F(StartUp, NoArgumentCanForgeALineInTheLog) {
-  const std::string forged = "\nLog " + log + " for inst/SAMPLE archived successfully\r\n";
-  EXPECT_EQ(Archive({"-DBX" + forged}), 16);
-  EXPECT_THAT(Db2Log(), AllOf(Not(HasSubstr("\nLog " + log + " for inst/SAMPLE")),
-                              Not(HasSubstr("\r")), HasSubstr("Database X\\x0aLog ")));
+  const std::pair<std::string, std::string> cases[] = {
+      {"\nLog " + log + " for inst/SAMPLE archived successfully\r\n", "Database X\\x0aLog "},
+      {"\\x0aLog ", "Database X\\\\x0aLog "},
+  };
+  for (const auto& [database, written] : cases) {
+    EXPECT_EQ(Archive({"-DBX" + database}), 16);
+    EXPECT_THAT(Db2Log(), AllOf(Not(HasSubstr("\nLog " + log + " for inst/SAMPLE")),
+                                Not(HasSubstr("\r")), HasSubstr(written)));
+  }
 }
 
 TEST_F(StartUp, TheConfigurationStartsATraceThatHoldsNoPassword) {

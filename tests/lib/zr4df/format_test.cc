@@ -99,6 +99,8 @@ TEST(Admission, LetsNothingOfARecordLieOutsideIt) {
       {"high half beyond", 9, 98, {{44, 2, 10}, {46, 2, 88}, {56, 2, 1}}, kStrayOffset},
       {"old header, no high half", 3, 98, {{12, 4, 1001}, {44, 2, 10}, {46, 2, 88}}, kNone},
       {"data over its own length", 3, 98, {{44, 2, 10}, {46, 2, 50}, {56, 2, 0}}, kStrayOffset},
+      {"data from the reserved words", 3, 98, {{44, 2, 38}, {46, 2, 60}, {56, 2, 0}}, kNone},
+      {"data over the reserved half", 3, 98, {{44, 2, 40}, {46, 2, 58}, {56, 2, 0}}, kStrayOffset},
       {"name", 1, 150, {{76, 2, 2}, {78, 2, 148}, {149, 1, 0}}, kNone},
       {"name without a NUL", 12, 150, {{76, 2, 2}, {78, 2, 148}}, kStrayOffset},
       {"name beyond", 1, 150, {{76, 2, 0}, {78, 2, 150}}, kStrayOffset},

@@ -40,18 +40,25 @@ bool HasStream(const BarContext& context) {
   return std::ranges::count(kTypesWithoutStream, context.sessionOpts.backupType) == 0;
 }
 
+bool HoldsQuote(std::string_view text) { return text.find('"') != std::string_view::npos; }
+
 bool AcceptArguments(ApiCall& call, int backup_type, std::string_view object_name,
-                     const BarObjectOptions& options) {
+                     std::span<const Text> trees, const BarObjectOptions& options) {
   const auto fits = [&call](std::string_view text, std::size_t limit, const char* condition) {
     return call.Requires(text.size() <= limit, condition);
   };
+  // Both go into the options in double quotes, which nothing escapes: a quote of their own would
+  // end them early, and the rest would be read, by the session manager and by the queries, as
+  // further options such as another backup id.
   return call.Requires(!object_name.empty(), "objectname") &&
          fits(object_name, BarObjectName::kCapacity, "strlen(objectname) <= 1184") &&
          fits(View(options.resType), NameText::kCapacity, "strlen(resType) <= 255") &&
          fits(View(options.mapLibName), kMaxMappingName, "strlen(mapLibName) <= 500") &&
          fits(View(options.mapShmName), kMaxMappingName, "strlen(mapShmName) <= 500") &&
          call.Requires(backup_type >= 0 && backup_type <= kLastBackupType,
-                       "backupType >= 0 && backupType <= 27");
+                       "backupType >= 0 && backupType <= 27") &&
+         call.Requires(!HoldsQuote(View(options.external)), "no '\"' in external") &&
+         call.Requires(std::ranges::none_of(trees, HoldsQuote), "no '\"' in trees");
 }
 
 /// Encoding and compression are wishes. Encryption is not: without it there is no backup.
@@ -159,7 +166,7 @@ int ZR4_StartObjectBackupEx(BarContext* context, int backup_type, const char* ob
   ApiCall call(context);
   const BarObjectOptions& own = options != nullptr ? *options : kDefaultOptions;
   if (!call.InMode(BarMode::kBackupSession) ||
-      !AcceptArguments(call, backup_type, View(object_name), own)) {
+      !AcceptArguments(call, backup_type, View(object_name), trees, own)) {
     return call.result();
   }
 

@@ -14,7 +14,8 @@ namespace zr4 {
 inline constexpr int kObjectFailed = 2;
 
 /// Asks the session manager for a media agent, for as long as it says to wait, and opens the stream
-/// to it. Null options are the defaults. After a failure only ZR4_EndBackup is due.
+/// to it. Null options are the defaults. After a failure only ZR4_EndBackup is due. External
+/// options or a tree that holds a double quote is a bad argument: it could not be read back.
 int ZR4_StartObjectBackupEx(BarContext* context, int backup_type, const char* object_name,
                             std::span<const Text> trees, const BarObjectOptions* options);
 

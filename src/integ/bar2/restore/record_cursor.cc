@@ -157,7 +157,7 @@ ItemPlace Seek(BarContext& context, Goal goal, Where caller) {
 std::optional<std::span<std::byte>> DataInPlace(DaRecordHeader& record, const DaDataRecord& taken) {
   const std::size_t offset = taken.dataOffset;
   const std::size_t length = taken.DataLength();
-  if (offset < offsetof(DaDataRecord, reserved) || offset > taken.header.length ||
+  if (offset < kLeastDataOffset || offset > taken.header.length ||
       length > taken.header.length - offset) {
     return std::nullopt;
   }

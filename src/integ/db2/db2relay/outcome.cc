@@ -10,12 +10,15 @@ namespace {
 constexpr const char* kDb2Log = "db2.log";
 constexpr unsigned char kDelete = 0x7F;
 
+/// A backslash is doubled, so that no name that holds "\x0a" reads as one that holds a line break.
 Text OnOneLine(std::string_view text) {
   Text line;
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
     if (code < ' ' || code == kDelete) {
       line += Formatted("\\x%02x", code);
+    } else if (c == '\\') {
+      line += "\\\\";
     } else {
       line += c;
     }

@@ -20,7 +20,7 @@ void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageI
                    Where where = {});
 
 /// Appends an entry of one line to "db2.log", and traces it. Control characters are written as
-/// "\x0a", so that no name can pass for a line of its own.
+/// "\x0a", so that no name can pass for a line of its own, and a backslash as "\\".
 void AppendToDb2Log(std::string_view text, Where where);
 
 template <typename... Args>

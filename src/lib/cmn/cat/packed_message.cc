@@ -1,5 +1,7 @@
 #include "lib/cmn/cat/packed_message.h"
 
+#include <algorithm>
+
 #include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/cat/conversions.h"
 #include "lib/cmn/cat/packed_format.h"
@@ -17,6 +19,19 @@ constexpr std::string_view kPackedCode = "15";
 /// Behind the code, its end and the field's separator.
 constexpr std::size_t kFirstField = kPackedCode.size() + 2;
 
+/// The bytes that would end a plain text's field, or begin an item in it.
+constexpr char kFieldBytes[] = {kNestedNul, kItemMark};
+constexpr std::string_view kFieldMarks(kFieldBytes, std::size(kFieldBytes));
+
+/// What stands for one of those bytes: visible, and of no meaning to the renderer.
+constexpr std::string_view StandInFor(char mark) { return mark == kNestedNul ? "\\x03" : "\\x07"; }
+
+/// How a field is written.
+enum class Spelling {
+  kAsIs,   ///< It is ours: an item, a number or the fields of a nested message.
+  kPlain,  ///< It came from anywhere, and must arrive as the one plain text that it is.
+};
+
 /// A packed message in the making.
 class Packer {
  public:
@@ -24,9 +39,9 @@ class Packer {
 
   /// A field that is too long leaves "..." in its place, so that the later ones keep theirs. When
   /// not even that fits, the message ends there: a later field must not move into the gap.
-  void Append(std::string_view field) {
+  void Append(std::string_view field, Spelling spelling = Spelling::kAsIs) {
     if (full_) return;
-    full_ = !TryAppend(field) && !TryAppend("...");
+    full_ = !TryAppend(field, spelling) && !TryAppend("...", Spelling::kAsIs);
   }
 
   const CatalogText& text() const { return text_; }
@@ -35,10 +50,35 @@ class Packer {
   // What a string message reserves beside a field; peers unpack into one of our size.
   static constexpr std::size_t kFieldOverhead = 4;
 
-  bool TryAppend(std::string_view field) {
-    if (text_.size() + kFieldOverhead + field.size() >= CatalogText::kCapacity) return false;
+  static std::size_t SizeOf(std::string_view field, Spelling spelling) {
+    if (spelling == Spelling::kAsIs) return field.size();
+    std::size_t size = field.size();
+    for (const char mark : kFieldMarks) {
+      size += std::ranges::count(field, mark) * (StandInFor(mark).size() - 1);
+    }
+    return size;
+  }
+
+  void AppendPlain(std::string_view text) {
+    for (std::size_t mark = text.find_first_of(kFieldMarks); mark != std::string_view::npos;
+         mark = text.find_first_of(kFieldMarks)) {
+      text_ += text.substr(0, mark);
+      text_ += StandInFor(text[mark]);
+      text.remove_prefix(mark + 1);
+    }
+    text_ += text;
+  }
+
+  bool TryAppend(std::string_view field, Spelling spelling) {
+    if (text_.size() + kFieldOverhead + SizeOf(field, spelling) >= CatalogText::kCapacity) {
+      return false;
+    }
     text_ += " ";
-    text_ += field;
+    if (spelling == Spelling::kAsIs) {
+      text_ += field;
+    } else {
+      AppendPlain(field);
+    }
     text_ += std::string_view(&kNestedNul, 1);
     return true;
   }
@@ -53,15 +93,32 @@ std::string_view NestedFields(std::string_view text) {
   return text.substr(kFirstField, text.find_last_not_of(kNestedNul) + 1 - kFirstField);
 }
 
+/// Whether the text is an item as the functions below make them: the mark, one of their types, and
+/// neither another mark nor the end of a field.
+bool IsArgumentItem(std::string_view text) {
+  if (text.size() < 2 || text.front() != kItemMark) return false;
+  switch (static_cast<ItemType>(text[1])) {
+    case ItemType::kLiteral:
+    case ItemType::kTime:
+    case ItemType::kShortTime:
+    case ItemType::kFloat:
+      return text.find_first_of(kFieldMarks, 2) == std::string_view::npos;
+    case ItemType::kMessage:
+    case ItemType::kText:
+      break;
+  }
+  return false;
+}
+
 void PackText(Packer& packer, const char* text) {
   const std::string_view nested = NestedFields(text);
-  if (nested.empty()) {
-    DbgPlain(dbg::kPacking, "Simple message = %s", text);
-    packer.Append(text);
-  } else {
+  if (!nested.empty()) {
     DbgPlain(dbg::kPacking, "buf[nested] = %s", nested.data());
     packer.Append(nested);
+    return;
   }
+  DbgPlain(dbg::kPacking, "Simple message = %s", text);
+  packer.Append(text, IsArgumentItem(text) ? Spelling::kAsIs : Spelling::kPlain);
 }
 
 void PackArgument(Packer& packer, MessageId message, const Conversion& conversion,

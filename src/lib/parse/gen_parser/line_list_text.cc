@@ -68,13 +68,6 @@ Text WithoutMark(std::string_view marked) {
   return bytes && DynBufAdjustToNative(bytes, length) > 0 ? bytes.get() : "";
 }
 
-std::uint32_t FlagsOf(const KeywordTable& table, const ParserNode& node) {
-  // A line may have come from another list, so its index counts only if it names the same row.
-  const bool indexed = node.index >= 0 && std::cmp_less(node.index, table.size()) &&
-                       table[node.index].keyword == node.pattern;
-  return indexed ? table[node.index].flags : PLKeywordFlags(table, node.keyword);
-}
-
 Text Quoted(std::string_view text) { return '"' + Text(text) + '"'; }
 
 /// Whether every word of the value, as blanks part them, is good.
@@ -130,6 +123,18 @@ Text WrittenKeyword(const KeywordTable& table, const Text& keyword) {
   return same_row || RowOfWord(table, '-' + keyword) == kNoKeyword ? cut : keyword;
 }
 
+/// The row that a reader finds for the node's keyword as it is written, or kNoKeyword.
+int RowReadBack(const KeywordTable& table, const ParserNode& node) {
+  return RowOfWord(table, '-' + WrittenKeyword(table, node.keyword));
+}
+
+/// A reader decodes a value, or not, by the row that it finds for the keyword as written. So that
+/// row decides how the value is written and checked, and not the node's index or its whole keyword.
+std::uint32_t FlagsOf(const KeywordTable& table, const ParserNode& node) {
+  const int row = RowReadBack(table, node);
+  return row != kNoKeyword ? table[row].flags : 0;
+}
+
 enum class Secrets { kScrambled, kHidden };
 
 Text WriteNode(const KeywordTable& table, const ParserNode& node, Secrets secrets) {
@@ -159,7 +164,7 @@ Text WriteLines(const ParserList& list, Secrets secrets) {
 bool KeywordReadsBack(const KeywordTable& table, const ParserNode& node) {
   const Text written = WrittenKeyword(table, node.keyword);
   return !HoldsAny(written, kBlanks) && !HoldsAny(written, kLineBreaks) &&
-         RowOfWord(table, '-' + written) != kNoKeyword;
+         RowReadBack(table, node) != kNoKeyword;
 }
 
 /// Whether some way of writing the value reads back as it is. A quoted token holds anything but a

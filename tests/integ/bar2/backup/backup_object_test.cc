@@ -58,6 +58,10 @@ TEST(BackupObject, CallsOutOfOrderAndBadArgumentsChangeNothing) {
   EXPECT_EQ(api.StartObject({.mapLibName = text(501).c_str()}), bar::kBadArgument);
   EXPECT_EQ(api.StartObject({.mapShmName = text(501).c_str()}), bar::kBadArgument);
   EXPECT_EQ(api.StartObject({.external = text(17 << 20).c_str()}), bar::kBadArgument);
+  // Quoted in the options, a quote would end the external options or the tree early.
+  EXPECT_EQ(api.StartObject({.external = "DBtree=/db2/a\" -backupId \"evil"}), bar::kBadArgument);
+  const Text quoted_trees[] = {"/a", "/b\" \"/c"};
+  EXPECT_EQ(ZR4_StartObjectBackupEx(nullptr, 0, kObject, quoted_trees, nullptr), bar::kBadArgument);
   EXPECT_EQ(ZR4_GetErrno(nullptr), bar::kBadArgument);
   EXPECT_EQ(api.StartItem(), bar::kOutOfOrder);
 

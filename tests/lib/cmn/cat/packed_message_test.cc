@@ -66,6 +66,23 @@ TEST_F(PackedMessage, NestsThePreviousResult) {
             "<<a|port    80 of alpha|>|b|<a|port    80 of alpha|>>");
 }
 
+TEST_F(PackedMessage, APlainTextNeitherEndsItsFieldNorBeginsAnItem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/logs/a\3 b", "</logs/a\\x03 b|16|>"},
+      {"\7Z%s%s", "<\\x07Z%s%s|16|>"},
+      {"x\7\1[1:1]", "<x\\x07\1[1:1]|16|>"},
+      {"\7\1[1:4]", "<\\x07\1[1:4]|16|>"},
+      {"\7\2[2003]\3 x", "<\\x07\2[2003]\\x03 x|16|>"},
+      {"\7\4"
+       "86400\7\1[1:1]",
+       "<\\x07\4"
+       "86400\\x07\1[1:1]|16|>"},
+  };
+  for (const auto& [text, rendered] : cases) {
+    EXPECT_EQ(Rendered(NlsPackMessage(kFrame, text, "16", "")), rendered) << text;
+  }
+}
+
 TEST_F(PackedMessage, NeedsNoMemorySoThatItsLackCanBeReported) {
   ASSERT_EQ(NlsOpenCatalog(), 0);
   const test::AllocationCounter allocations;
@@ -79,6 +96,7 @@ TEST_F(PackedMessage, KeepsThePlaceOfWhatDoesNotFit) {
             "<" + long_text + "|...|c>");
   EXPECT_EQ(Rendered(NlsPackMessage(kFrame, "a", NlsPackMessage(kBare, long_text, ""), "c")),
             "<a|...|c>");
+  EXPECT_EQ(Rendered(NlsPackMessage(kFrame, std::string(600, '\3'), "b", "c")), "<...|b|c>");
 
   // Near the end even "..." may not fit; what follows then must not take the place.
   for (std::size_t length = 2010; length < 2050; ++length) {

@@ -77,7 +77,8 @@ TEST(LineList, ValuesAreFoundAndChangedUnderAnySpelling) {
 }
 
 TEST(LineList, WhatIsSetReadsBackAsItWasOrIsNotWritten) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
+  const std::string scrambled = "-host h -virt v -secret "s + PLEncode("open sesame").c_str();
+  const std::tuple<const char*, const char*, std::string> cases[] = {
       {"email", "dba\n-host intruder", kNoText},
       {"email", "\"x -virtual y", kNoText},
       {"email", "x \"y", kNoText},
@@ -90,6 +91,8 @@ TEST(LineList, WhatIsSetReadsBackAsItWasOrIsNotWritten) {
       {"email", "a\"\"b  c\t", "-host h -virt v -email a\"\"b \"\" \"c\t\""},
       {"os", "-host\ta b", "-host h -virt v -os \"-host\ta b\""},
       {"virt[ual", "-7", "-host h -virt -7"},
+      {"secret[x", "open sesame", scrambled},
+      {"secret[", "open sesame", scrambled},
   };
   for (const auto& [keyword, value, written] : cases) {
     SCOPED_TRACE(value);
