@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "suite/medium.h"
 #include "suite/segment.h"
 #include "suite/wire/connection.h"
 
@@ -122,18 +123,26 @@ void FloorBackup(const AgentAddress& agent, std::span<char> buffer, uint64_t byt
 
 void FloorRestore(const AgentAddress& agent, std::span<char> buffer, uint64_t bytes) {
   OpenLine from(agent);
-  const size_t size = from.blockSize, count = from.bufferCount, blocks = bytes / size;
+  const size_t size = from.blockSize, count = from.bufferCount;
+  const size_t carried = size - kGeneratedDataAt, blocks = (bytes + carried - 1) / carried;
 
   std::vector<std::string> acknowledgements;
   for (size_t id = 0; id < count; ++id) {
     acknowledgements.push_back(Packet({code::kData, {to_string(agent.daId), to_string(id)}}));
   }
 
+  uint64_t moved = 0;
   for (size_t block = 0; block < blocks; ++block) {
     if (from.Holding() && !from.Waiting()) from.Flush();  // None is held back over a wait.
     std::string_view contents = from.Receive();
     contents = from.OnLine() ? from.Receive() : std::string_view(from.BlockOf(block % count), size);
-    Copy(&buffer[block * size % buffer.size()], contents.data(), size);
+    // DB2 gets the image's bytes one after another, and the heads of no block.
+    contents = contents.substr(kGeneratedDataAt, std::min<uint64_t>(carried, bytes - moved));
+    for (size_t length = 0; !contents.empty(); contents.remove_prefix(length), moved += length) {
+      const size_t at = moved % buffer.size();
+      length = std::min(contents.size(), buffer.size() - at);
+      Copy(&buffer[at], contents.data(), length);
+    }
     from.Append(acknowledgements[block % count]);
     from.Counted();
   }

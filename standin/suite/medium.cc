@@ -9,8 +9,7 @@ constexpr uint32_t kBlockMagic = 0xBBBBBBBB, kRecordMagic = 0xAAAAAAAA;
 constexpr size_t kRecordHeaderSize = 32;
 
 // Fixed parts of the records, header included
-constexpr size_t kStartSize = 116, kAttributesSize = 148, kDataSize = 88, kItemEndSize = 64,
-                 kEndSize = 80;
+constexpr size_t kStartSize = 116, kAttributesSize = 148, kItemEndSize = 64, kEndSize = 80;
 
 /// A number whose low and high halves lie apart in a record.
 struct Split {
@@ -91,11 +90,11 @@ void AddAttributes(BlockWriter& block, const Item& item) {
 }
 
 std::span<char> AddData(BlockWriter& block, uint64_t place, size_t length) {
-  const auto record = block.Add(RecordKind::kData, 7, kDataSize, length);
+  const auto record = block.Add(RecordKind::kData, 7, kDataRecordSize, length);
   kPlaceInItem.Put(record, place);
   kDataLength.Put(record, length);
-  PutNumber(record, kDataOffsetAt, kDataSize, 2);
-  return record.subspan(kDataSize);
+  PutNumber(record, kDataOffsetAt, kDataRecordSize, 2);
+  return record.subspan(kDataRecordSize);
 }
 
 }  // namespace
@@ -161,7 +160,7 @@ std::string DataOf(const Medium& medium) {
 
 BlockSource Generate(const Item& item, const Filler& fill) {
   return [item, fill](size_t number, std::span<char> room) {
-    const uint64_t capacity = room.size() - kBlockHeaderSize - kDataSize;
+    const uint64_t capacity = room.size() - kGeneratedDataAt;
     const size_t last = (item.size + capacity - 1) / capacity + 1;
     if (number > last) return false;
 

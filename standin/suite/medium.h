@@ -20,6 +20,8 @@ inline constexpr size_t kBlockHeaderSize = 64;
 inline constexpr size_t kBlockVersionAt = 20, kBlockSequenceAt = 24, kBlockSizeAt = 28,
                         kBytesUsedAt = 32;
 inline constexpr size_t kRecordKindAt = 4, kRecordSequenceAt = 16, kRecordLengthAt = 20;
+/// The fixed part of a data record, its header included.
+inline constexpr size_t kDataRecordSize = 88;
 
 enum class RecordKind : uint32_t {
   kStart = 0,
@@ -72,6 +74,9 @@ using Filler = std::function<void(uint64_t offset, std::span<char> bytes)>;
 /// the start and the attributes, one for each data record, one with the two ends. Without a
 /// filler the data is whatever the buffer holds, which costs nothing.
 BlockSource Generate(const Item& item, const Filler& fill = {});
+/// Where the item's bytes begin in a block of Generate's that holds them: behind the block's header
+/// and the fixed part of its one data record.
+inline constexpr size_t kGeneratedDataAt = kBlockHeaderSize + kDataRecordSize;
 
 /// The same blocks for an item of these bytes.
 Medium MakeMedium(Item item, std::string_view bytes, size_t block_size);
