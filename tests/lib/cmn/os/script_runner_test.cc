@@ -5,9 +5,11 @@
 #include <grp.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <numeric>
 #include <optional>
@@ -277,20 +279,27 @@ TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
       {"exec <&-; exec " + Hang(), 1, 0, false},        // closes its input and waits
       {"exec 3<&0; " + Hang() + " <&3 & exit 0", 600},  // leaves a process that reads nothing
       {ends_later, 600},
-      {ends_later, script::kNoWait},
+      {"exec <&- >&- 2>&-; exec sleep 4", script::kNoWait, 0, false},  // its end is not awaited
       {ends_later, 600, script::kNoCapture},
   };
   for (const auto& [commands, timeout, flags, ends] : cases) {
     SCOPED_TRACE(commands + " within " + std::to_string(timeout));
     const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
+    const auto start = std::chrono::steady_clock::now();
     const Outcome outcome =
         Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
+    const auto taken = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(!was_root || seteuid(0) == 0);
     EXPECT_EQ(outcome, Outcome(script::kFailed, EPIPE));
     const pid_t child = LatestChild(runtime.Trace());
     EXPECT_GT(child, 0);
     if (ends && child > 0) {
       EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1) << "not reaped";
+    }
+    if (timeout == script::kNoWait && child > 0) {
+      EXPECT_LT(taken, std::chrono::seconds(2)) << "waited for the end";
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
     }
   }
 }
