@@ -17,6 +17,7 @@ namespace {
 constexpr char kNegotiated[] = "\tSuccessfully negotiated protocol version with Media Agent.\n";
 constexpr char kNotNegotiated[] = "\tFailed to negotiate protocol version with Media Agent.\n";
 constexpr char kBadGeometry[] = "the announced buffers do not fit the segment";
+constexpr char kTooManyBuffers[] = "the media agent announces more buffers than a stream may have";
 
 bool NeedsRelay(const char* host, const char* override_variable) {
   if (*host == '\0') return true;
@@ -119,6 +120,10 @@ bool MediaPath::Attach() {
   TraceLayout(layout_);
   const bool restore = direction_ == Direction::kRestore;
   if (restore) layout_.section = 0;
+  if (layout_.bufNum > (restore ? kMostRestoreBuffers : kMostBackupBuffers)) {
+    Fail(ErhLevel::kCritical, msg::kNoSharedMemory, kTooManyBuffers);
+    return false;
+  }
   if (!layout_.Fits()) {
     Fail(ErhLevel::kCritical, msg::kNoSharedMemory, kBadGeometry);
     return false;

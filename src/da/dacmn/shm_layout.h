@@ -10,6 +10,11 @@
 
 namespace zr4 {
 
+/// The most buffers that a stream may have. A media agent that announces more is refused, before
+/// anything is sized by their count.
+inline constexpr int kMostBackupBuffers = 64;
+inline constexpr int kMostRestoreBuffers = 256;
+
 struct DaShmLayout {
   key_t key = 0;
   int size = 0;          ///< Of the segment.

@@ -35,6 +35,11 @@ int IpcInit();
 /// Closes every handle and the listening socket. Leaves the error record as it finds it.
 int IpcExit();
 void IpcAtExit();
+/// For a forked child that is to keep nothing of its parent's but the transport: closes every
+/// descriptor above the standard three that neither a handle nor the listening socket holds, and
+/// detaches every System V segment that no handle carries. Whatever else the child has open must
+/// be closed before, for its descriptors go too.
+void IpcKeepOnlyOwnResources();
 bool IpcIsInitialized();
 
 /// 0 for a handle in use.

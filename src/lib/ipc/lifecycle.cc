@@ -1,9 +1,13 @@
+#include <array>
+
 #include "lib/cmn/diag/ignored_errors.h"
+#include "lib/cmn/os/descriptors.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/cmn/text/env_readers.h"
 #include "lib/ipc/connections.h"
 #include "lib/ipc/handles.h"
 #include "lib/ipc/instance.h"
+#include "lib/ipc/shared_memory.h"
 #include "lib/ipc/signals.h"
 #include "lib/ipc/throttle.h"
 #include "lib/ipc/trace_levels.h"
@@ -44,6 +48,27 @@ void IpcAtExit() {
   IpcAtExitFlag = true;
   IpcExit();
   IpcAtExitFlag = false;
+}
+
+void IpcKeepOnlyOwnResources() {
+  // Every descriptor that a handle may hold, and the listening socket.
+  constexpr std::size_t kPerHandle = 6;
+  std::array<int, kIpcMaxHandles * kPerHandle + 1> kept;
+  std::size_t count = 0;
+  if (const IpcInstance* instance = IpcMyInstance()) {
+    for (const Owned<IpcEntry>& entry : instance->IpcHandleTable) {
+      if (!entry) continue;
+      const IpcPipes& pipes = entry->pipes;
+      for (const int fd :
+           {entry->readSocket, entry->writeSocket, pipes.toParent.read.get(),
+            pipes.toParent.write.get(), pipes.toChild.read.get(), pipes.toChild.write.get()}) {
+        kept[count++] = fd;
+      }
+    }
+    kept[count++] = instance->listenSocket.get();
+  }
+  CloseDescriptorsExcept({kept.data(), count});
+  IpcDetachForeignShmem();
 }
 
 // The segments and the connections themselves are the parent's: only our copies go.

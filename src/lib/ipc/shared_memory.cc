@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "lib/cmn/base/fixed_text.h"
@@ -55,50 +56,79 @@ int AwaitSegment(key_t key, std::size_t size) {
   }
 }
 
-/// A line of /proc/<pid>/maps: "start-end perms offset device inode path". The kernel names a
-/// System V segment "/SYSV" and its key in eight hex digits, and gives its id as the inode.
-bool MapsSegment(std::string_view line, int id, key_t key) {
-  constexpr std::string_view kBlanks = " \t";
-  std::size_t at = 0;
-  for (int field = 0; field < 4; ++field) {
-    at = line.find_first_of(kBlanks, line.find_first_not_of(kBlanks, at));
-    if (at == std::string_view::npos) return false;
-  }
-  at = line.find_first_not_of(kBlanks, at);
-  if (at == std::string_view::npos) return false;
+/// A line of /proc/<pid>/maps: "start-end perms offset device inode path".
+struct Mapping {
+  std::uintptr_t start = 0;
+  unsigned long offset = 0;
   unsigned long inode = 0;
-  const auto [inode_end, inode_error] = std::from_chars(line.data() + at, line.end(), inode);
-  if (inode_error != std::errc() || inode != static_cast<unsigned>(id)) return false;
+  std::string_view path;
+};
 
-  line.remove_prefix(inode_end - line.data());
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& number, int base) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number, base);
+  return error == std::errc() && stop == end;
+}
+
+std::optional<Mapping> ParseMapping(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t";
+  std::array<std::string_view, 5> fields;
+  for (std::string_view& field : fields) {
+    const std::size_t begin = line.find_first_not_of(kBlanks);
+    if (begin == std::string_view::npos) return std::nullopt;
+    line.remove_prefix(begin);
+    field = line.substr(0, line.find_first_of(kBlanks));
+    line.remove_prefix(field.size());
+  }
+  Mapping mapping;
   line.remove_prefix(std::min(line.find_first_not_of(kBlanks), line.size()));
+  mapping.path = line;
+  const std::string_view range = fields[0];
+  if (!ReadNumber(range.substr(0, range.find('-')), mapping.start, 16) ||
+      !ReadNumber(fields[2], mapping.offset, 16) || !ReadNumber(fields[4], mapping.inode, 10)) {
+    return std::nullopt;
+  }
+  return mapping;
+}
+
+/// The kernel names a System V segment "/SYSV" and its key in eight hex digits, and gives its id
+/// as the inode.
+std::optional<std::uint32_t> SegmentKey(const Mapping& mapping) {
   constexpr std::string_view kSysV = "/SYSV";
   constexpr std::size_t kKeyDigits = 8;
-  if (!line.starts_with(kSysV) || line.size() < kSysV.size() + kKeyDigits) return false;
-  const char* digits = line.data() + kSysV.size();
-  std::uint32_t named = 0;
-  const auto [key_end, key_error] = std::from_chars(digits, digits + kKeyDigits, named, 16);
-  return key_error == std::errc() && key_end == digits + kKeyDigits &&
-         named == static_cast<std::uint32_t>(key);
+  std::uint32_t key = 0;
+  if (!mapping.path.starts_with(kSysV) || mapping.path.size() < kSysV.size() + kKeyDigits ||
+      !ReadNumber(mapping.path.substr(kSysV.size(), kKeyDigits), key, 16)) {
+    return std::nullopt;
+  }
+  return key;
+}
+
+bool MapsSegment(std::string_view line, int id, key_t key) {
+  const std::optional<Mapping> mapping = ParseMapping(line);
+  return mapping && mapping->inode == static_cast<unsigned>(id) &&
+         SegmentKey(*mapping) == static_cast<std::uint32_t>(key);
 }
 
 /// Far more than the map list of any process within the kernel's default limit of mappings.
 constexpr std::size_t kMapsReadLimit = std::size_t{16} << 20;
 
-enum class Attachment { kHeld, kNotHeld, kHidden };
+enum class MapsRead { kRead, kStopped, kHidden, kFailed };
 
 /// Whether the system refuses us the list of a process that is there: one that has changed its
 /// user id is not dumpable, and neither are its forks, so not even its own user may look in.
 bool IsHidden(int error) { return error == EACCES || error == EPERM; }
 
-/// Whether the process has the segment attached now. A list that is longer than we read, or that
-/// cannot be read for another reason (the process has gone, say), counts as not held. Lines go
-/// through one fixed buffer; one longer than it names a path, never a segment, and is passed over.
-Attachment AttachmentOf(pid_t process, int id, key_t key) {
+/// Hands the lines of the process's map list to `visit` until it returns true. A list longer than
+/// we read ends early. Lines go through one fixed buffer, and nothing is allocated; one longer
+/// than the buffer names a path, never a segment, and is passed over.
+template <typename Visit>
+MapsRead ReadMaps(pid_t process, Visit visit) {
   FixedText<31> path;
   path.Printf("/proc/%d/maps", static_cast<int>(process));
   const Descriptor maps(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!maps) return IsHidden(errno) ? Attachment::kHidden : Attachment::kNotHeld;
+  if (!maps) return IsHidden(errno) ? MapsRead::kHidden : MapsRead::kFailed;
 
   std::array<char, 4096> buffer;
   std::size_t kept = 0;
@@ -106,12 +136,12 @@ Attachment AttachmentOf(pid_t process, int id, key_t key) {
   for (std::size_t total = 0; total < kMapsReadLimit;) {
     const ssize_t got = read(maps.get(), buffer.data() + kept, buffer.size() - kept);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && IsHidden(errno)) return Attachment::kHidden;
-    if (got <= 0) return Attachment::kNotHeld;
+    if (got < 0) return IsHidden(errno) ? MapsRead::kHidden : MapsRead::kFailed;
+    if (got == 0) return MapsRead::kRead;
     total += static_cast<std::size_t>(got);
     std::string_view rest(buffer.data(), kept + static_cast<std::size_t>(got));
     for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
-      if (!overlong && MapsSegment(rest.substr(0, end), id, key)) return Attachment::kHeld;
+      if (!overlong && visit(rest.substr(0, end))) return MapsRead::kStopped;
       overlong = false;
       rest.remove_prefix(end + 1);
     }
@@ -122,7 +152,34 @@ Attachment AttachmentOf(pid_t process, int id, key_t key) {
     std::memmove(buffer.data(), rest.data(), rest.size());
     kept = rest.size();
   }
+  return MapsRead::kRead;
+}
+
+enum class Attachment { kHeld, kNotHeld, kHidden };
+
+/// Whether the process has the segment attached now. A list that is longer than we read, or that
+/// cannot be read for another reason (the process has gone, say), counts as not held.
+Attachment AttachmentOf(pid_t process, int id, key_t key) {
+  switch (ReadMaps(process, [&](std::string_view line) { return MapsSegment(line, id, key); })) {
+    case MapsRead::kStopped:
+      return Attachment::kHeld;
+    case MapsRead::kHidden:
+      return Attachment::kHidden;
+    case MapsRead::kRead:
+    case MapsRead::kFailed:
+      break;
+  }
   return Attachment::kNotHeld;
+}
+
+/// Whether a handle carries the segment attached at this address.
+bool Carried(std::uintptr_t start) {
+  const IpcInstance* instance = IpcMyInstance();
+  if (instance == nullptr) return false;
+  return std::ranges::any_of(instance->IpcHandleTable, [&](const Owned<IpcEntry>& entry) {
+    return entry && entry->shmem.present &&
+           reinterpret_cast<std::uintptr_t>(entry->shmem.address) == start;
+  });
 }
 
 /// Whether the segment is the one that the provider holds, and no other that has come to lie under
@@ -269,6 +326,31 @@ int IpcUnlistShmem(int handle) {
   }
   segment->owner = false;
   return 1;
+}
+
+int IpcDetachForeignShmem() {
+  // The list is read in full before anything goes, so that no line is missed; and again while
+  // there may be more than one reading found.
+  int detached = 0;
+  for (;;) {
+    std::array<std::uintptr_t, 64> foreign;
+    std::size_t found = 0;
+    ReadMaps(getpid(), [&](std::string_view line) {
+      const std::optional<Mapping> mapping = ParseMapping(line);
+      // Only the start of an attachment may be detached, and a part of one may stand alone.
+      if (mapping && mapping->offset == 0 && SegmentKey(*mapping) && !Carried(mapping->start)) {
+        foreign[found++] = mapping->start;
+      }
+      return found == foreign.size();
+    });
+    int now = 0;
+    for (std::size_t at = 0; at < found; ++at) {
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the map list gives the address as text.
+      if (shmdt(reinterpret_cast<void*>(foreign[at])) == 0) ++now;
+    }
+    detached += now;
+    if (found < foreign.size() || now == 0) return detached;
+  }
 }
 
 key_t IpcGetShmemKey(int handle) {

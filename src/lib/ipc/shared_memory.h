@@ -33,4 +33,8 @@ int IpcUnlistShmem(int handle);
 
 key_t IpcGetShmemKey(int handle);
 
+/// Detaches every System V segment of this process that no handle carries: in a forked child,
+/// those that it has only inherited. Gives how many went.
+int IpcDetachForeignShmem();
+
 }  // namespace zr4

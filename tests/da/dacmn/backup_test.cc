@@ -200,6 +200,7 @@ TEST_F(Backup, AFailedOpeningSaysWhyAndLeavesNothing) {
       {announce(256, 0), msg::kNoSharedMemory},
       {announce(256, 1, 161), msg::kNoSharedMemory},
       {announce(256, 1, -8), msg::kNoSharedMemory},
+      {announce(256, kMostBackupBuffers + 1), msg::kNoSharedMemory},
       {[](Rig& rig) {
          Message too_large = rig.Geometry(256, 1);
          too_large.fields[5] = "2000000";

@@ -156,6 +156,13 @@ TEST_F(Restore, APeerThatLeavesOrErrsEndsTheReadAndIsToldOnce) {
   EXPECT_THAT(Told(), ElementsAre(Says(msg::kAgentClosed)));
 }
 
+TEST_F(Restore, AMediaAgentMayAnnounceNoMoreBuffersThanAStreamTakes) {
+  Rig rig;
+  rig.agent.Send(rig.Geometry(kBufferSize, kMostRestoreBuffers + 1));
+  EXPECT_FALSE(RbmInit(rig.params));
+  EXPECT_THAT(Told(), ElementsAre(Says(msg::kNoSharedMemory)));
+}
+
 TEST_F(Restore, AnAnnouncementReadBehindAnotherIsJudgedAsIfAlone) {
   for (const auto& [late, taken] : kLateReturns) {
     SCOPED_TRACE(testing::PrintToString(late));

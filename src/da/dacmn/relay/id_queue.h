@@ -3,13 +3,15 @@
 
 #include <array>
 
+#include "da/dacmn/shm_layout.h"
+
 namespace zr4 {
 
 inline constexpr int kNoBufferId = -1;
 
-/// A ring has a slot for every buffer, so these are also the most buffers that a stream may have.
-inline constexpr int kBackupRingSlots = 64;
-inline constexpr int kRestoreRingSlots = 256;
+/// A ring has a slot for every buffer that a stream may have.
+inline constexpr int kBackupRingSlots = kMostBackupBuffers;
+inline constexpr int kRestoreRingSlots = kMostRestoreBuffers;
 
 /// A slot keeps its id when that is taken out, so that a reconnection finds it again.
 template <int kSlots>

@@ -12,9 +12,11 @@
 #include "da/dacmn/relay/report_hooks.h"
 #include "da/dacmn/relay/restore_relay.h"
 #include "lib/cmn/base/scoped.h"
+#include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/diag/trace_state.h"
 #include "lib/cmn/process/runtime.h"
+#include "lib/ipc/handles.h"
 #include "lib/ipc/pipes.h"
 #include "lib/ipc/throttle.h"
 
@@ -43,6 +45,12 @@ void RestartRuntime(const RelayKind& kind, const RelayRuntime& runtime) {
   // The library's trace goes on, so its closing lines are not ours to write.
   if (DbgStream* trace = DbgStreamPtd.Find()) DbgStreamAtFork(trace);
   CmnExit();
+  // A relay lives for a whole object, and what it inherited would live as long: a connection
+  // that the host ends, a file that it deletes, a segment that it detaches. So nothing of the
+  // host's stays but the transport, which the relay goes on with. The catalogue may hold a
+  // descriptor, which would go from under it; CmnInit opens it again.
+  NlsCloseCatalog();
+  IpcKeepOnlyOwnResources();
 
   ErhSetHooks(kind.hooks.report, kind.hooks.console);
   if (CmnInit(kind.program, app_name.c_str(), postfix.c_str(), ranges.c_str(), select.c_str(),

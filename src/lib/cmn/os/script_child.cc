@@ -5,6 +5,7 @@
 #include "lib/cmn/base/memory.h"
 #include "lib/cmn/cat/catalog.h"
 #include "lib/cmn/os/clock.h"
+#include "lib/cmn/os/descriptors.h"
 #include "lib/cmn/os/os_trace.h"
 #include "lib/cmn/os/script_runner.h"
 #include "lib/cmn/os/user.h"
@@ -107,6 +108,9 @@ void BecomeUser(const char* user) {
   Redirect(output, STDOUT_FILENO);
   Redirect(output, STDERR_FILENO);
   if (input >= 0) Redirect(input, STDIN_FILENO);
+  // Whatever our host holds, close-on-exec or not, is none of the program's business, whichever
+  // user it runs as. Our trace still needs its file on the way to the exec.
+  CloseDescriptorsAtExec();
   BecomeUser(command.user);
 
   DbgTrace(dbg::kDetail, "execvp (%s)", command.path);

@@ -244,16 +244,11 @@ ScriptOutcome ReadFromPipe(pid_t child, Descriptor pipe, InputFeed& feed, int ti
   return lines.outcome();
 }
 
-/// Input that did not go in is the answer, whatever the child does next. Its end is awaited all
-/// the same, as after input that went in, or it would stay in our host as a zombie. Without a
-/// time-out, that is when the call was to read the output to its end.
-ScriptOutcome FeedFailed(pid_t child, int cause, int timeout, bool reads_to_end) {
-  if (timeout != script::kNoWait) {
-    WaitForSigChld(timeout);
-  } else if (reads_to_end) {
-    // The system reaps the child only while SIGCHLD is ignored, which is until the call returns.
-    WaitForPid(child);
-  }
+/// Input that did not go in is the answer, whatever the child does next. Its end is awaited as
+/// after input that went in: within the time-out, or it would stay in our host as a zombie; and not
+/// at all without one, when the call is answered at once.
+ScriptOutcome FeedFailed(int cause, int timeout) {
+  if (timeout != script::kNoWait) WaitForSigChld(timeout);
   return {script::kFailed, cause};
 }
 
@@ -261,12 +256,12 @@ ScriptOutcome FollowChild(pid_t child, Descriptor output, InputFeed& feed, int t
                           unsigned flags) {
   const bool waits = timeout != script::kNoWait;
   if (flags & script::kNoCapture) {
-    if (!FeedAll(feed, timeout)) return FeedFailed(child, errno, timeout, false);
+    if (!FeedAll(feed, timeout)) return FeedFailed(errno, timeout);
     return waits ? WaitForPid(child) : ScriptOutcome{};
   }
 
   const ScriptOutcome reading = ReadFromPipe(child, std::move(output), feed, timeout, flags);
-  if (feed.failure() != 0) return FeedFailed(child, feed.failure(), timeout, true);
+  if (feed.failure() != 0) return FeedFailed(feed.failure(), timeout);
   if (reading.result == script::kTimedOut) {
     DbgTrace(dbg::kDetail, "[%s] Timeout in ReadFromPipe.", kRunner);
     return reading;

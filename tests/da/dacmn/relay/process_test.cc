@@ -1,9 +1,15 @@
 // The relay as a fork of somebody else's process.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 
 #include "da/dacmn/backup_buffers.h"
 #include "da/dacmn/dacmn_context.h"
@@ -14,8 +20,11 @@
 #include "lib/cmn/process/directories.h"
 #include "lib/cmn/process/hosting.h"
 #include "lib/ipc/connections.h"
+#include "lib/ipc/handles.h"
 #include "lib/ipc/packets.h"
 #include "lib/ipc/pipes.h"
+#include "lib/ipc/shared_memory.h"
+#include "suite/segment.h"
 #include "support/scripted_peer.h"
 
 namespace zr4::test {
@@ -86,6 +95,53 @@ TEST_F(ProcessTest, TheRelayLeavesTheHostsOutputAndConnectionsAlone) {
   EXPECT_EQ(ReadFile(log), "once");
   EXPECT_GT(IpcSendData(connection, std::string_view("still here")), 0);
   IpcCloseConnection(connection);
+}
+
+/// Where the process's descriptors above the standard three lead.
+std::set<std::string> DescriptorTargets(pid_t process) {
+  namespace fs = std::filesystem;
+  std::set<std::string> targets;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd")) {
+    std::error_code gone;
+    const fs::path target = fs::read_symlink(entry.path(), gone);
+    if (std::stoi(entry.path().filename()) > STDERR_FILENO && !gone) targets.insert(target);
+  }
+  return targets;
+}
+
+shmatt_t Attachers(key_t key) {
+  shmid_ds status = {};
+  return shmctl(shmget(key, 0, 0), IPC_STAT, &status) == 0 ? status.shm_nattch : 0;
+}
+
+TEST_F(ProcessTest, TheRelayKeepsNothingOfTheHostsButTheTransport) {
+  // The host's own: a file that it did not mark close-on-exec, a socket pair that it did, and a
+  // segment; and a segment on a handle of the transport, which the relay inherits.
+  const Descriptor file(open((runtime_ / "host.log").c_str(), O_WRONLY | O_CREAT, 0600));
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  Descriptor ours(pair[0]);
+  const Descriptor theirs(pair[1]);
+  const standin::Segment hosts(4096);
+  const standin::Segment carried(4096);
+  const int handle = IpcFindEmptyIpcHandle();
+  char* address = nullptr;
+  ASSERT_EQ(IpcAttachShmem(handle, carried.key(), address, 4096), 0);
+  const std::set<std::string> before = DescriptorTargets(getpid());
+
+  ASSERT_TRUE(BmInit(ToFile()));
+  for (const std::string& target : DescriptorTargets(Dacmn().relayPid)) {
+    EXPECT_FALSE(before.contains(target)) << target;
+  }
+  EXPECT_EQ(Attachers(hosts.key()), 1U);
+  EXPECT_EQ(Attachers(carried.key()), 3U) << "ours twice, and the relay's on the handle";
+  ours.Close();
+  pollfd ended = {theirs.get(), POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, 0), 1) << "the relay holds the other end";
+
+  EXPECT_TRUE(BmExit(false));
+  EXPECT_EQ(AwaitRelay(), kStopped);
+  IpcCloseConnection(handle);
 }
 
 TEST_F(ProcessTest, NoWayOfEndingRunsTheHostsCode) {

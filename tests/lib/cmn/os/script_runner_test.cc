@@ -5,9 +5,11 @@
 #include <grp.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <numeric>
 #include <optional>
@@ -49,14 +51,21 @@ class Scripts : public testing::Test {
     return Run({"/bin/sh", "-c", commands.c_str()}, call);
   }
 
+  /// A named pipe that this process holds open at both ends, and so the only writer of. A program
+  /// inherits none of our descriptors, so it opens the pipe by its name, whichever user it runs as.
+  static Descriptor OpenFifo(const std::string& path) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    chmod(path.c_str(), 0666);
+    return Descriptor(open(path.c_str(), O_RDWR | O_CLOEXEC));
+  }
+
   /// A command that blocks until the test ends: it reads a pipe whose only writer this process
   /// holds.
   std::string Hang() {
-    int ends[2];
-    EXPECT_EQ(pipe(ends), 0);
-    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
-    hangs_.emplace_back(Descriptor(ends[0]), Descriptor(ends[1]));
-    return "cat /dev/fd/" + std::to_string(ends[0]);
+    chmod(fifos_.path().c_str(), 0711);
+    const std::string fifo = fifos_ / std::to_string(hangs_.size());
+    hangs_.push_back(OpenFifo(fifo));
+    return "cat " + fifo;
   }
 
   /// Ends what hangs, and reaps the children that the runner left when it stopped waiting: every
@@ -68,7 +77,8 @@ class Scripts : public testing::Test {
     }
   }
 
-  std::vector<std::pair<Descriptor, Descriptor>> hangs_;
+  test::TempDir fifos_;
+  std::vector<Descriptor> hangs_;
   test::Runtime runtime{"1-199"};
   test::CapturedOutput output;
 };
@@ -203,13 +213,10 @@ struct HostThread {
 };
 
 TEST_F(Scripts, TheProcessesSignalActionsStayTheHostsThroughTheCall) {
-  int go[2];
-  ASSERT_EQ(pipe(go), 0);
-  const Descriptor go_read(go[0]);
-  const Descriptor go_write(go[1]);
-  fcntl(go[1], F_SETFD, FD_CLOEXEC);
-  HostThread::script_may_end = go[1];
-  const std::string await_go = "; head -c 1 /dev/fd/" + std::to_string(go[0]) + " >/dev/null";
+  const std::string go = runtime / "go";
+  const Descriptor go_fifo = OpenFifo(go);
+  HostThread::script_may_end = go_fifo.get();
+  const std::string await_go = "; head -c 1 " + go + " >/dev/null";
   const ScopedSignal kept_action(SIGPIPE, HostThread::Before);
   const ErhHooks kept_hooks = ErhSetHooks(nullptr, HostThread::LookAndChange);
 
@@ -277,20 +284,27 @@ TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
       {"exec <&-; exec " + Hang(), 1, 0, false},        // closes its input and waits
       {"exec 3<&0; " + Hang() + " <&3 & exit 0", 600},  // leaves a process that reads nothing
       {ends_later, 600},
-      {ends_later, script::kNoWait},
+      {"exec <&- >&- 2>&-; exec sleep 4", script::kNoWait, 0, false},  // its end is not awaited
       {ends_later, 600, script::kNoCapture},
   };
   for (const auto& [commands, timeout, flags, ends] : cases) {
     SCOPED_TRACE(commands + " within " + std::to_string(timeout));
     const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
+    const auto start = std::chrono::steady_clock::now();
     const Outcome outcome =
         Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
+    const auto taken = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(!was_root || seteuid(0) == 0);
     EXPECT_EQ(outcome, Outcome(script::kFailed, EPIPE));
     const pid_t child = LatestChild(runtime.Trace());
     EXPECT_GT(child, 0);
     if (ends && child > 0) {
       EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1) << "not reaped";
+    }
+    if (timeout == script::kNoWait && child > 0) {
+      EXPECT_LT(taken, std::chrono::seconds(2)) << "waited for the end";
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
     }
   }
 }
@@ -302,6 +316,28 @@ TEST_F(Scripts, RunInAProcessWithoutStandardDescriptors) {
   for (int fd : {0, 1, 2}) dup2(saved[fd].get(), fd);
   EXPECT_EQ(outcome, Outcome(script::kEnded, 0));
   EXPECT_THAT(output.console, ElementsAre("fed"));
+}
+
+TEST_F(Scripts, AProgramGetsNoneOfTheCallersDescriptors) {
+  // The host's own, which it did not mark close-on-exec: a file that only root may write.
+  const std::string secret = runtime / "secret";
+  const Descriptor file(open(secret.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const Descriptor ours(pair[0]);
+  const Descriptor theirs(pair[1]);
+  const std::string commands =
+      "echo written 2>/dev/null >&" + std::to_string(file.get()) + "; cd /proc/$$/fd && echo *";
+
+  for (const char* user : {static_cast<const char*>(nullptr), "nobody"}) {
+    SCOPED_TRACE(user != nullptr ? user : "the caller");
+    if (user != nullptr && geteuid() != 0) continue;
+    output.console.clear();
+    EXPECT_EQ(Shell(commands, {.user = user}), Outcome(script::kEnded, 0));
+    // The last is the descriptor of the listing itself.
+    EXPECT_THAT(output.console, ElementsAre("0 1 2 3\n"));
+  }
+  EXPECT_EQ(test::ReadFile(secret), "");
 }
 
 TEST_F(Scripts, AnUnknownUserRunsNothing) {
