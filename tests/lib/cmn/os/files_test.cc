@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "lib/cmn/base/scoped.h"
+#include "lib/cmn/diag/regular_file.h"
 #include "lib/cmn/os/directory.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/os/file_lock.h"
@@ -123,6 +125,52 @@ TEST_F(Files, PermissionsApplyWhateverTheUmask) {
   }
   EXPECT_EQ(umask_calls, umask_calls_before) << "meanwhile, other threads make files too";
   EXPECT_EQ(ZR4_CreateDirectory("plain", 0), -1);
+}
+
+/// The descriptor flags of what an opener opened, or -1.
+int FlagsOf(const Descriptor& fd) { return fd ? fcntl(fd.get(), F_GETFD) : -1; }
+
+TEST_F(Files, NoDescriptorIsHandedToAProgramThatTheProcessStarts) {
+  const auto open_file = [](OpenMode mode, const char* path) {
+    return [=] {
+      ZR4_DeleteFile("new");
+      return FlagsOf(Descriptor(ZR4_OpenFile(path, FileAccess::kReadWrite, mode)));
+    };
+  };
+  const auto in_place = [](FileSharing sharing) {
+    return [=] { return FlagsOf(OpenInPlace("own", O_WRONLY | O_CREAT, 0600, sharing)); };
+  };
+  const struct {
+    const char* opener;
+    std::function<int()> flags;
+  } cases[] = {
+      {"existing", open_file(OpenMode::kExisting, "old")},
+      {"truncate existing", open_file(OpenMode::kTruncateExisting, "old")},
+      {"create if missing", open_file(OpenMode::kCreateIfMissing, "old")},
+      {"create or truncate", open_file(OpenMode::kCreateOrTruncate, "new")},
+      {"create new", open_file(OpenMode::kCreateNew, "new")},
+      {"own", in_place(FileSharing::kOwnOnly)},
+      {"shared", in_place(FileSharing::kShared)},
+      {"stream",
+       [] {
+         std::FILE* stream = OpenRegularFile("stream", O_CREAT | O_TRUNC, FileSharing::kOwnOnly);
+         if (stream == nullptr) return -1;
+         const int flags = fcntl(fileno(stream), F_GETFD);
+         std::fclose(stream);
+         return flags;
+       }},
+      {"search",
+       [] {
+         FindRecord search;
+         PathText name;
+         if (ZR4_FindFirstFile(&search, "./*", &name) != 0) return -1;
+         const int flags = fcntl(dirfd(search.directory), F_GETFD);
+         ZR4_FindClose(&search);
+         return flags;
+       }},
+  };
+  WriteFile("./old", "old");
+  for (const auto& [opener, flags] : cases) EXPECT_EQ(flags(), FD_CLOEXEC) << opener;
 }
 
 TEST_F(Files, AnUnexpectedFailureIsLoggedAndKeepsErrno) {
