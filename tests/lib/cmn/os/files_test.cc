@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/regular_file.h"
@@ -231,6 +233,30 @@ TEST_F(Files, DeletingATreeFollowsNoLink) {
   EXPECT_EQ(ZR4_DeleteDirectory("shortcut", kDeleteContents), 0);
   EXPECT_FALSE(fs::exists("tree") || fs::exists("shortcut"));
   EXPECT_EQ(ReadFile("other/precious"), "x");
+}
+
+TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) {
+  fs::create_directory("aside");
+  fs::create_directory_symlink(runtime.path() / "other", "aside/link");
+  for (int run = 0; run < 1000; ++run) {
+    for (const char* name : {"a", "b", "c"}) WriteFile(std::string("other/") + name, "precious");
+    WriteFile("tree/sub/a", "");
+    {
+      std::atomic<bool> done = false;
+      // "tree/sub" is now a directory, now a link to "other".
+      const std::jthread swapper([&done] {
+        while (!done) renameat2(AT_FDCWD, "tree/sub", AT_FDCWD, "aside/link", RENAME_EXCHANGE);
+      });
+      ZR4_DeleteDirectory("tree", kDeleteContents);
+      done = true;
+    }
+    ASSERT_EQ(std::distance(fs::directory_iterator("other"), {}), 3) << "run " << run;
+    fs::remove_all("tree");
+    if (!fs::is_symlink("aside/link")) {
+      fs::remove_all("aside/link");
+      fs::create_directory_symlink(runtime.path() / "other", "aside/link");
+    }
+  }
 }
 
 TEST_F(Files, FindListsMatchingNames) {
