@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <tuple>
 
 #include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/regular_file.h"
@@ -17,6 +19,7 @@
 #include "lib/cmn/os/file_status.h"
 #include "lib/cmn/os/find_file.h"
 #include "lib/cmn/os/whole_file.h"
+#include "support/other_user.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
 
@@ -305,6 +308,32 @@ TEST_F(Files, ACopyReplacesOnlyWhenAskedAndTakesThePermissions) {
 
   EXPECT_EQ(ZR4_CopyFile("source", "target", kCopyReplace | kCopyAsLink), 0);
   EXPECT_EQ(fs::read_symlink("target"), "source");
+}
+
+TEST_F(Files, ACopyOntoAnotherUsersFileWritesItOrLeavesItAsItWas) {
+  const test::TempDir folder;
+  fs::permissions(folder.path(), fs::perms{0755});
+  const std::string source = folder / "source";
+  const std::string content(10000, 'x');
+  WriteFile(source, content);
+  fs::permissions(source, fs::perms{0644});
+
+  const std::tuple<mode_t, int, std::string> cases[] = {{0666, 0, content}, {0644, -1, "old"}};
+  for (const auto& [bits, result, left] : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << bits);
+    const std::string target = folder / "theirs";
+    WriteFile(target, "old");
+    chmod(target.c_str(), bits);
+    {
+      const test::AsNobody someone_else;
+      if (!someone_else.switched()) GTEST_SKIP() << "only root can be another user";
+      EXPECT_EQ(ZR4_CopyFile(source.c_str(), target.c_str(), kCopyReplace), result);
+    }
+    EXPECT_TRUE(ReadFile(target) == left) << ReadFile(target).size() << " bytes";
+    EXPECT_EQ(Status(target.c_str()).permissions, bits) << "the owner's bits stay";
+    EXPECT_EQ(Status(target.c_str()).owner, 0);
+    ErhClearErrorM();
+  }
 }
 
 TEST_F(Files, AFileIsNotCopiedOntoItself) {
