@@ -4,14 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
+#include "lib/cmn/base/fixed_text.h"
 #include "lib/cmn/os/file.h"
+#include "lib/cmn/text/paths.h"
 
 namespace zr4 {
 
 namespace {
+
+/// How often a name that somebody gives again as soon as it is taken away is tried.
+constexpr int kMakeAttempts = 4;
 
 /// A hard link made by somebody else would let us truncate or fill the file it names.
 bool IsOurAlone(const struct stat& status) {
@@ -26,36 +33,117 @@ int RefusalOf(const struct stat& status, FileSharing sharing) {
   return sharing == FileSharing::kOwnOnly && !IsOurAlone(status) ? EPERM : 0;
 }
 
-/// Why what stands at the path may not be opened, or 0; nothing there is no reason.
-int RefusalAt(const char* path) {
+/// The folder that holds the path's last name, opened only to be looked at and named in the calls
+/// that follow: the folder looked at is the folder used, whatever happens to the path meanwhile.
+Descriptor OpenFolderOf(const char* path) {
+  const std::string_view whole = path;
+  const std::size_t slash = whole.rfind('/');
+  if (slash == std::string_view::npos) {
+    return Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  if (slash > PathText::kCapacity) {
+    errno = ENAMETOOLONG;
+    return Descriptor();
+  }
+  const PathText folder(whole.substr(0, std::max<std::size_t>(slash, 1)));
+  return Descriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+/// Whether somebody besides us and root may take away a name in the folder that leads to a file of
+/// ours: its owner may, and so may all who can write a folder that is not sticky.
+bool OthersMayTakeNamesAway(int folder) {
+  struct stat status = {};
+  if (fstat(folder, &status) != 0) return true;
+  if (status.st_uid != geteuid() && status.st_uid != 0) return true;
+  return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0;
+}
+
+/// The status of what has the name in the folder, be it a link.
+int StatusAt(int folder, const char* name, struct stat& status) {
+  return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW);
+}
+
+/// Why what has the name may not be opened as ours alone, or 0; nothing there is no reason.
+int RefusalAt(int folder, const char* name) {
   struct stat named = {};
-  if (lstat(path, &named) != 0) return errno == ENOENT ? 0 : errno;
+  if (StatusAt(folder, name, named) != 0) return errno == ENOENT ? 0 : errno;
   return RefusalOf(named, FileSharing::kOwnOnly);
 }
 
-/// Whether the path leads to the open file, and no other name does.
-bool IsItsOneName(const struct stat& opened, const char* path) {
+/// Why what has the name may not be taken away for a file made anew, or 0: only a regular file of
+/// ours goes, however many names it has.
+int RefusalToReplace(int folder, const char* name) {
   struct stat named = {};
-  return lstat(path, &named) == 0 && named.st_dev == opened.st_dev &&
+  if (StatusAt(folder, name, named) != 0) return errno == ENOENT ? 0 : errno;
+  if (const int refusal = RefusalOf(named, FileSharing::kShared); refusal != 0) return refusal;
+  return named.st_uid == geteuid() ? 0 : EPERM;
+}
+
+/// Whether the name leads to the open file, and no other name does.
+bool IsItsOneName(const struct stat& opened, int folder, const char* name) {
+  struct stat named = {};
+  return StatusAt(folder, name, named) == 0 && named.st_dev == opened.st_dev &&
          named.st_ino == opened.st_ino && named.st_nlink == 1;
 }
 
-/// Why an open file may not be written, or 0. A file of ours alone must be the one that the path
-/// names, and have no other name; that shows in the link count of the path's own status, since a
+/// Why an open file may not be written, or 0. A file of ours alone must be the one that the name
+/// leads to, and have no other name; that shows in the link count of the name's own status, since a
 /// name given since the open has been counted before it could be seen.
 ///
 /// A name that is being taken away, though, still leads to its file for a moment after the count
-/// has dropped. Renaming the path onto itself changes nothing, but waits for whoever is taking a
-/// name away in the directory; so a second look sees that name gone, or given anew and counted.
-int RefusalOfOpened(int fd, const char* path, FileSharing sharing) {
+/// has dropped. Renaming the name onto itself changes nothing, but waits for whoever is taking a
+/// name away in the folder; so a second look sees that name gone, or given anew and counted.
+int RefusalOfOpened(int fd, int folder, const char* name, FileSharing sharing) {
   struct stat opened = {};
   if (fstat(fd, &opened) != 0) return errno;
   if (const int refusal = RefusalOf(opened, sharing); refusal != 0) return refusal;
   if (sharing == FileSharing::kShared) return 0;
 
-  if (!IsItsOneName(opened, path)) return EPERM;
-  rename(path, path);
-  return IsItsOneName(opened, path) ? 0 : EPERM;
+  if (!IsItsOneName(opened, folder, name)) return EPERM;
+  renameat(folder, name, folder, name);
+  return IsItsOneName(opened, folder, name) ? 0 : EPERM;
+}
+
+Descriptor OpenAt(int folder, const char* name, int flags, mode_t permissions, NewFileBits bits) {
+  // Without O_NONBLOCK, opening a pipe would wait for a reader.
+  flags |= O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  return Descriptor(bits == NewFileBits::kExactly ? OpenExactlyAt(folder, name, flags, permissions)
+                                                  : openat(folder, name, flags, permissions));
+}
+
+/// Opens the file that has the name, and empties it for O_TRUNC once it has passed.
+Descriptor OpenWhereItStands(int folder, const char* name, int flags, mode_t permissions,
+                             FileSharing sharing, NewFileBits bits) {
+  if (sharing == FileSharing::kOwnOnly) {
+    if (const int refusal = RefusalAt(folder, name); refusal != 0) {
+      errno = refusal;
+      return Descriptor();
+    }
+  }
+  Descriptor fd = OpenAt(folder, name, flags & ~O_TRUNC, permissions, bits);
+  if (!fd) return fd;
+  if (const int refusal = RefusalOfOpened(fd.get(), folder, name, sharing); refusal != 0) {
+    errno = refusal;
+    return Descriptor();
+  }
+  if ((flags & O_TRUNC) != 0 && ftruncate(fd.get(), 0) != 0) return Descriptor();
+  return fd;
+}
+
+/// Where others may take a name away again, no look at the name can tell whether a second name
+/// led to another file of ours at the open. There, though, anybody may remove our file as well: so
+/// the name goes, and the file is made anew, ours alone as it is made.
+Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions, NewFileBits bits) {
+  for (int attempt = 1;; ++attempt) {
+    if (const int refusal = RefusalToReplace(folder, name); refusal != 0) {
+      errno = refusal;
+      return Descriptor();
+    }
+    if (unlinkat(folder, name, 0) != 0 && errno != ENOENT) return Descriptor();
+
+    Descriptor fd = OpenAt(folder, name, (flags & ~O_TRUNC) | O_EXCL, permissions, bits);
+    if (fd || errno != EEXIST || attempt == kMakeAttempts) return fd;
+  }
 }
 
 std::FILE* WriterOver(Descriptor fd) {
@@ -68,24 +156,21 @@ std::FILE* WriterOver(Descriptor fd) {
 
 Descriptor OpenInPlace(const char* path, int flags, mode_t permissions, FileSharing sharing,
                        NewFileBits bits) {
-  if (sharing == FileSharing::kOwnOnly) {
-    if (const int refusal = RefusalAt(path); refusal != 0) {
-      errno = refusal;
-      return Descriptor();
-    }
+  if (sharing == FileSharing::kShared) {
+    return OpenWhereItStands(AT_FDCWD, path, flags, permissions, sharing, bits);
   }
-
-  // Without O_NONBLOCK, opening a pipe would wait for a reader.
-  const int open_flags = (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  Descriptor fd(bits == NewFileBits::kExactly ? OpenExactly(path, open_flags, permissions)
-                                              : open(path, open_flags, permissions));
-  if (!fd) return fd;
-  if (const int refusal = RefusalOfOpened(fd.get(), path, sharing); refusal != 0) {
-    errno = refusal;
+  const Descriptor folder = OpenFolderOf(path);
+  if (!folder) return Descriptor();
+  const char* name = PathGetLeaf(path);
+  if (*name == '\0') {
+    errno = EISDIR;
     return Descriptor();
   }
-  if ((flags & O_TRUNC) != 0 && ftruncate(fd.get(), 0) != 0) return Descriptor();
-  return fd;
+  const bool makes_anew = (flags & (O_CREAT | O_EXCL)) == O_CREAT;
+  if (makes_anew && OthersMayTakeNamesAway(folder.get())) {
+    return MakeAnew(folder.get(), name, flags, permissions, bits);
+  }
+  return OpenWhereItStands(folder.get(), name, flags, permissions, sharing, bits);
 }
 
 std::FILE* OpenRegularFile(const char* path, int flags, FileSharing sharing) {

@@ -23,17 +23,28 @@ enum class NewFileBits {
   kExactly,    ///< Those given, whatever the umask.
 };
 
-/// Opens the regular file at the path where it stands, with the open(2) flags given: the access,
-/// and O_CREAT with `permissions`, O_EXCL, O_APPEND or O_TRUNC. Never through a link, never a
-/// terminal, and nothing waits for a named pipe. A failure leaves the reason in errno.
+/// Opens the regular file at the path, with the open(2) flags given: the access, and O_CREAT with
+/// `permissions`, O_EXCL, O_APPEND or O_TRUNC. Never through a link, never a terminal, and nothing
+/// waits for a named pipe. The descriptor is not inherited by the programs that the process starts.
+/// A failure leaves the reason in errno.
 ///
-/// A kOwnOnly file must be a regular file of this user's, without a second name, and still have the
-/// path as its one name once it is open; only then is it emptied for O_TRUNC. What stands at the
-/// path is not even opened unless it is such a file: errno is then ELOOP for a link, EISDIR for a
-/// directory and EPERM for anything else, EPERM too for a file that was not ours alone at the open.
-/// A second name given before the open and taken away after it leaves the path without the file; a
-/// name given after the check leads to a file that was ours alone at that moment. The file keeps
-/// its inode, owner and permission bits, and the directory need not be writable.
+/// A kOwnOnly file must be a regular file of this user's, without a second name. What has the
+/// path's name is not even opened unless it is such a file: errno is then ELOOP for a link, EISDIR
+/// for a directory and EPERM for anything else, EPERM too for a file that was not ours alone at the
+/// open.
+///
+/// Where the folder lets nobody else take away a name that leads to a file of ours (its owner is
+/// this user or root, and others may not write it, or it is sticky), the file is opened where it
+/// stands, and must still have the path as its one name once it is open; only then is it emptied
+/// for O_TRUNC. A second name given before the open and taken away after it leaves the path without
+/// the file; a name given after the check leads to a file that was ours alone at that moment. The
+/// file keeps its inode, owner and permission bits, and the folder need not be writable.
+///
+/// In any other folder, somebody may give a second name to another file of ours and take it away
+/// again between any two looks; but there anybody may remove our file as well. So with O_CREAT and
+/// without O_EXCL, the name is taken away (be it one of more names of a file of ours) and the file
+/// is made anew, ours alone from the start, empty even without O_TRUNC; it gets its bits as a new
+/// file does. The folder must then be writable.
 ///
 /// A kShared file need only be a regular file once open. It is appended to, never emptied.
 Descriptor OpenInPlace(const char* path, int flags, mode_t permissions, FileSharing sharing,

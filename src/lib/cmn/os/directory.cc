@@ -44,18 +44,33 @@ int CallFailed(const char* call, const char* path, Where where = {}) {
                       std::strerror(cause), cause);
 }
 
-/// The status of the path itself, be it a link.
-int OwnStatus(const char* path, struct stat& status, Where where = {}) {
-  if (lstat(path, &status) == 0) return 0;
+/// The status of a name in an open directory (AT_FDCWD for a path), be it a link. The path names it
+/// in the traces.
+int OwnStatus(int directory, const char* name, const char* path, struct stat& status,
+              Where where = {}) {
+  if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0) return 0;
   if (errno != ENOENT) return CallFailed("stat/lstat", path, where);
   DbgTrace(dbg::kDetail, "[%s] stat/lstat(%s) returned ENOENT", where.function, path);
   return -1;
 }
 
-int delete_dir_entries(const char* directory) {
-  DIR* listing = opendir(directory);
-  if (listing == nullptr) return errno == ENOENT ? -1 : CallFailed("opendir", directory);
+/// The listing of a directory in an open one, never through a link at the name: a link that took
+/// the place of a directory since its status was taken fails with ELOOP or ENOTDIR.
+DIR* OpenListing(int parent, const char* name, const char* path, Where where = {}) {
+  Descriptor fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  DIR* listing = fd ? fdopendir(fd.get()) : nullptr;
+  if (listing != nullptr) fd.release();
+  if (listing == nullptr && errno != ENOENT) CallFailed("opendir", path, where);
+  return listing;
+}
+
+/// Walks by descriptors and never by path: each name is taken, looked at and removed in the
+/// directory that was opened, so nobody can lead the walk elsewhere by putting a link in the place
+/// of a directory on the way. Each level of the tree holds one descriptor until it is done; the
+/// length of a path bounds the depth.
+int delete_dir_entries(DIR* listing, const char* directory) {
   const Deferred close_listing([listing] { closedir(listing); });
+  const int parent = dirfd(listing);
 
   while (const dirent* entry = readdir(listing)) {
     const std::string_view name = entry->d_name;
@@ -64,12 +79,15 @@ int delete_dir_entries(const char* directory) {
     PathText path;
     if (PathConcat(path.buffer(), directory, entry->d_name) == nullptr) return -1;
     struct stat status = {};
-    if (OwnStatus(path.c_str(), status) != 0) return -1;
+    if (OwnStatus(parent, entry->d_name, path.c_str(), status) != 0) return -1;
 
     if (S_ISDIR(status.st_mode)) {
-      if (delete_dir_entries(path.c_str()) != 0) return -1;
-      if (rmdir(path.c_str()) != 0) return CallFailed("rmdir", path.c_str());
-    } else if (std::remove(path.c_str()) != 0) {
+      DIR* below = OpenListing(parent, entry->d_name, path.c_str());
+      if (below == nullptr || delete_dir_entries(below, path.c_str()) != 0) return -1;
+      if (unlinkat(parent, entry->d_name, AT_REMOVEDIR) != 0) {
+        return CallFailed("rmdir", path.c_str());
+      }
+    } else if (unlinkat(parent, entry->d_name, 0) != 0) {
       return CallFailed("remove", path.c_str());
     }
   }
@@ -97,10 +115,13 @@ int ZR4_ChangeDirectory(const char* path) {
 
 int ZR4_DeleteDirectory(const char* path, unsigned flags) {
   struct stat status = {};
-  if (OwnStatus(path, status) != 0) return -1;
+  if (OwnStatus(AT_FDCWD, path, path, status) != 0) return -1;
 
   if (S_ISDIR(status.st_mode)) {
-    if ((flags & kDeleteContents) && delete_dir_entries(path) != 0) return -1;
+    if (flags & kDeleteContents) {
+      DIR* listing = OpenListing(AT_FDCWD, path, path);
+      if (listing == nullptr || delete_dir_entries(listing, path) != 0) return -1;
+    }
     return rmdir(path) == 0 ? 0 : CallFailed("rmdir", path);
   }
 

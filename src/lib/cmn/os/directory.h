@@ -16,8 +16,9 @@ int ZR4_ChangeDirectory(const char* path);
 
 inline constexpr unsigned kDeleteContents = 0x1;
 
-/// Never follows a link: where the path or an entry is one, the link goes and its target stays.
-/// Stops at the first failure.
+/// Never follows a link: where the path or an entry is one, the link goes and its target stays, be
+/// it put there while the tree is removed. Stops at the first failure. Removing the contents holds
+/// one descriptor for each level of the tree below the path.
 int ZR4_DeleteDirectory(const char* path, unsigned flags);
 
 }  // namespace zr4

@@ -36,18 +36,25 @@ constexpr int OpenFlags(OpenMode mode) {
 
 }  // namespace
 
-int OpenExactly(const char* path, int flags, mode_t permissions) {
-  if ((flags & O_CREAT) == 0) return open(path, flags);
+int OpenExactlyAt(int directory, const char* name, int flags, mode_t permissions) {
+  // A descriptor that a program started meanwhile by another thread inherited would stay open
+  // there, and keep the file, after we have closed it.
+  flags |= O_CLOEXEC;
+  if ((flags & O_CREAT) == 0) return openat(directory, name, flags);
   // Only a file made under O_EXCL is surely this call's, and so its bits ours to set.
   for (int attempt = 1;; ++attempt) {
-    Descriptor made(open(path, flags | O_EXCL, permissions));
+    Descriptor made(openat(directory, name, flags | O_EXCL, permissions));
     if (made) return fchmod(made.get(), permissions) == 0 ? made.release() : -1;
     if (errno != EEXIST || (flags & O_EXCL) != 0) return -1;
 
     // A file taken away before it could be opened is made anew.
-    const int existing = open(path, flags & ~O_CREAT);
+    const int existing = openat(directory, name, flags & ~O_CREAT);
     if (existing >= 0 || errno != ENOENT || attempt == kCreateAttempts) return existing;
   }
+}
+
+int OpenExactly(const char* path, int flags, mode_t permissions) {
+  return OpenExactlyAt(AT_FDCWD, path, flags, permissions);
 }
 
 int ZR4_OpenFile(const char* path, FileAccess access, OpenMode mode, mode_t permissions) {

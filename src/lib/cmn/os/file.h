@@ -20,15 +20,18 @@ enum class OpenMode {
   kCreateNew = 4,  ///< Fails when the file exists.
 };
 
-/// The descriptor, or -1. A new file gets exactly the nine permission bits given, whatever the
-/// umask; none stands for 0600. An existing file keeps its own.
+/// The descriptor, or -1; it is not inherited by the programs that the process starts. A new file
+/// gets exactly the nine permission bits given, whatever the umask; none stands for 0600. An
+/// existing file keeps its own.
 int ZR4_OpenFile(const char* path, FileAccess access, OpenMode mode, mode_t permissions = 0);
 
-/// open(2), except that a file that the call makes gets exactly the permission bits given, whatever
-/// the umask; one that was there keeps its own. The umask itself is never touched, for other
-/// threads of the process create files meanwhile. With O_CREAT, a link that leads nowhere is not
-/// followed to make the file it names: that fails with ENOENT.
+/// open(2) with O_CLOEXEC, except that a file that the call makes gets exactly the permission bits
+/// given, whatever the umask; one that was there keeps its own. The umask itself is never touched,
+/// for other threads of the process create files meanwhile. With O_CREAT, a link that leads nowhere
+/// is not followed to make the file it names: that fails with ENOENT.
 int OpenExactly(const char* path, int flags, mode_t permissions);
+/// The same for a name in an open directory, as openat(2) takes it.
+int OpenExactlyAt(int directory, const char* name, int flags, mode_t permissions);
 
 /// Closing -1 succeeds.
 int ZR4_CloseFile(int fd);

@@ -98,8 +98,11 @@ int CopyBytes(int from, int to) {
 /// A link at the target is refused: the file it leads to is not ours to overwrite. So is a named
 /// pipe or a device, which would swallow the copy, hold it up for ever or become the process's
 /// terminal; one that stands there to be replaced is not even opened, and the open waits for
-/// nothing, since a regular file takes no notice of O_NONBLOCK. The bits are set on what was
-/// opened, whether the umask took some from a new file or an old one had its own.
+/// nothing, since a regular file takes no notice of O_NONBLOCK.
+///
+/// Nothing is emptied before all is ready to copy. A file that the call makes gets the bits given;
+/// an old one of ours takes them on, and another's keeps those that its owner gave it, since only
+/// the owner may change them.
 Descriptor OpenTarget(const char* target, bool replace, mode_t permissions) {
   struct stat status = {};
   if (replace && lstat(target, &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -107,17 +110,18 @@ Descriptor OpenTarget(const char* target, bool replace, mode_t permissions) {
     return Descriptor();
   }
 
-  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                    (replace ? O_TRUNC : O_EXCL);
-  Descriptor to(open(target, flags, permissions));
+  const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (replace ? 0 : O_EXCL);
+  Descriptor to(OpenExactly(target, flags, permissions));
   if (!to || fstat(to.get(), &status) != 0) return Descriptor();
   if (!S_ISREG(status.st_mode)) {
     errno = EINVAL;
     return Descriptor();
   }
-  if ((status.st_mode & ALLPERMS) != permissions && fchmod(to.get(), permissions) != 0) {
+  const bool ours = status.st_uid == geteuid();
+  if (ours && (status.st_mode & ALLPERMS) != permissions && fchmod(to.get(), permissions) != 0) {
     return Descriptor();
   }
+  if (status.st_size != 0 && ftruncate(to.get(), 0) != 0) return Descriptor();
   return to;
 }
 

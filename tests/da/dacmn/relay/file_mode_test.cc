@@ -11,6 +11,7 @@
 #include "lib/zr4df/block.h"
 #include "support/fake_clock.h"
 #include "support/link_planter.h"
+#include "support/other_user.h"
 #include "support/restoring.h"
 
 namespace {
@@ -188,15 +189,42 @@ TEST_F(FileModeTest, NeitherDirectionGoesThroughWhatSomeoneElsePutAtThePath) {
 }
 
 TEST_F(FileModeTest, NoFileThatASecondNameLedToAtTheOpenIsEmptied) {
-  const std::string victim = runtime_ / "precious";
-  WriteFile(victim, "precious");
-  {
-    const LinkPlanter planter(victim, file_);
-    for (int run = 0; run < 300; ++run) {
-      const StreamFile file(file_.c_str(), StreamFile::Use::kWrite);
+  // Where others may take a name away, another user plants it, in a file that all may write.
+  const SharedDir shared;
+  const std::pair<fs::path, uid_t> folders[] = {{runtime_.path(), geteuid()},
+                                                {shared.path(), kNobody}};
+  for (const auto& [folder, linker] : folders) {
+    SCOPED_TRACE(folder);
+    const std::string victim = folder / "precious";
+    const std::string stream = folder / "stream";
+    WriteFile(victim, "precious");
+    fs::permissions(victim, fs::perms{0666});
+    {
+      const LinkPlanter planter(victim, stream, linker);
+      for (int run = 0; run < 300; ++run) {
+        const StreamFile file(stream.c_str(), StreamFile::Use::kWrite);
+      }
     }
+    EXPECT_EQ(ReadFile(victim), "precious");
+  }
+}
+
+TEST_F(FileModeTest, WhereOthersMayTakeNamesAwayAStreamFileIsMadeAnew) {
+  const SharedDir shared;
+  const std::string victim = shared / "precious";
+  const std::string stream = shared / "stream";
+  WriteFile(victim, "precious");
+  fs::permissions(victim, fs::perms{0644});
+  fs::create_hard_link(victim, stream);
+  {
+    StreamFile file(stream.c_str(), StreamFile::Use::kWrite);
+    ASSERT_TRUE(file.IsOpen()) << strerror(errno);
+    EXPECT_TRUE(file.Write(std::vector<std::byte>(kBlock, std::byte{'n'})));
   }
   EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_EQ(ReadFile(stream), std::string(kBlock, 'n'));
+  EXPECT_EQ(fs::hard_link_count(stream), 1);
+  EXPECT_EQ(fs::status(stream).permissions(), fs::perms{0600});
 }
 
 /// For the scope, root takes on the user of an instance that is not root, and may write into the

@@ -1,12 +1,15 @@
 #include "lib/cmn/diag/trace_stream.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lib/cmn/base/scoped.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/process/identity.h"
 #include "support/link_planter.h"
+#include "support/other_user.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
 
@@ -105,19 +108,69 @@ TEST_F(TraceFile, IsNeverOpenedThroughALinkNorUnderASecondName) {
 
 TEST_F(TraceFile, NeitherEmptiesNorFillsAFileThatASecondNameLedToAtItsOpen) {
   const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
-  const fs::path victim = runtime / "victim";
-  const fs::path trace = runtime / NameWith(pid + "_");
-  for (const char* ranges : {"1,C", "1"}) {
-    SCOPED_TRACE(ranges);
-    test::WriteFile(victim, "precious");
-    {
-      const test::LinkPlanter planter(victim, trace);
-      for (int run = 0; run < 300; ++run) Start(ranges);
-      DbgEndTrace();
+  // Where others may take a name away, another user plants it: a file that all may write can be
+  // given a name by anyone, protected links or not.
+  const test::SharedDir shared;
+  const std::pair<fs::path, uid_t> folders[] = {{runtime.path(), geteuid()},
+                                                {shared.path(), test::kNobody}};
+  for (const auto& [folder, linker] : folders) {
+    const test::ScopedEnv directory("ZR4DBGDIR", folder.string());
+    const fs::path victim = folder / "victim";
+    const fs::path trace = folder / NameWith(pid + "_");
+    for (const char* ranges : {"1,C", "1"}) {
+      SCOPED_TRACE(folder.string() + " " + ranges);
+      test::WriteFile(victim, "precious");
+      fs::permissions(victim, fs::perms{0666});
+      {
+        const test::LinkPlanter planter(victim, trace, linker);
+        for (int run = 0; run < 300; ++run) Start(ranges);
+        DbgEndTrace();
+      }
+      EXPECT_EQ(test::ReadFile(victim), "precious");
+      fs::remove(trace);
     }
-    EXPECT_EQ(test::ReadFile(victim), "precious");
-    fs::remove(trace);
   }
+}
+
+TEST_F(TraceFile, IsMadeAnewOnlyWhereOthersMayTakeNamesAway) {
+  const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
+  const test::SharedDir open_folder;
+  const test::SharedDir sticky_folder(true);
+  const std::pair<fs::path, bool> folders[] = {
+      {runtime.path(), false}, {sticky_folder.path(), false}, {open_folder.path(), true}};
+  for (const auto& [folder, anew] : folders) {
+    const test::ScopedEnv directory("ZR4DBGDIR", folder.string());
+    const fs::path trace = folder / NameWith(pid + "_");
+    for (const char* ranges : {"1,C", "1"}) {
+      SCOPED_TRACE(folder.string() + " " + ranges);
+      test::WriteFile(trace, "from the run before");
+      // Held open, the old file keeps its inode number from a new one.
+      const Descriptor old(open(trace.c_str(), O_RDONLY | O_CLOEXEC));
+      struct stat before = {};
+      ASSERT_EQ(fstat(old.get(), &before), 0);
+
+      Start(ranges);
+      DbgPlain(1, "this run");
+      DbgEndTrace();
+      struct stat after = {};
+      ASSERT_EQ(stat(trace.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino != before.st_ino, anew);
+      EXPECT_THAT(test::ReadFile(trace), HasSubstr("this run"));
+      fs::remove(trace);
+    }
+  }
+
+  // There, a second name that another gave to a file of ours leaves that file as it was.
+  const test::ScopedEnv directory("ZR4DBGDIR", open_folder.path().string());
+  const fs::path victim = open_folder / "victim";
+  const fs::path trace = open_folder / NameWith(pid + "_");
+  test::WriteFile(victim, "precious");
+  fs::create_hard_link(victim, trace);
+  Start("1,C");
+  DbgPlain(1, "this run");
+  DbgEndTrace();
+  EXPECT_EQ(test::ReadFile(victim), "precious");
+  EXPECT_THAT(test::ReadFile(trace), HasSubstr("this run"));
 }
 
 TEST_F(TraceFile, WhenCircularIsEmptiedWhereItStands) {

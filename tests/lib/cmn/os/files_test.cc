@@ -4,15 +4,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
 
 #include "lib/cmn/base/scoped.h"
+#include "lib/cmn/diag/regular_file.h"
 #include "lib/cmn/os/directory.h"
 #include "lib/cmn/os/file.h"
 #include "lib/cmn/os/file_lock.h"
 #include "lib/cmn/os/file_status.h"
 #include "lib/cmn/os/find_file.h"
 #include "lib/cmn/os/whole_file.h"
+#include "support/other_user.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
 
@@ -125,6 +132,52 @@ TEST_F(Files, PermissionsApplyWhateverTheUmask) {
   EXPECT_EQ(ZR4_CreateDirectory("plain", 0), -1);
 }
 
+/// The descriptor flags of what an opener opened, or -1.
+int FlagsOf(const Descriptor& fd) { return fd ? fcntl(fd.get(), F_GETFD) : -1; }
+
+TEST_F(Files, NoDescriptorIsHandedToAProgramThatTheProcessStarts) {
+  const auto open_file = [](OpenMode mode, const char* path) {
+    return [=] {
+      ZR4_DeleteFile("new");
+      return FlagsOf(Descriptor(ZR4_OpenFile(path, FileAccess::kReadWrite, mode)));
+    };
+  };
+  const auto in_place = [](FileSharing sharing) {
+    return [=] { return FlagsOf(OpenInPlace("own", O_WRONLY | O_CREAT, 0600, sharing)); };
+  };
+  const struct {
+    const char* opener;
+    std::function<int()> flags;
+  } cases[] = {
+      {"existing", open_file(OpenMode::kExisting, "old")},
+      {"truncate existing", open_file(OpenMode::kTruncateExisting, "old")},
+      {"create if missing", open_file(OpenMode::kCreateIfMissing, "old")},
+      {"create or truncate", open_file(OpenMode::kCreateOrTruncate, "new")},
+      {"create new", open_file(OpenMode::kCreateNew, "new")},
+      {"own", in_place(FileSharing::kOwnOnly)},
+      {"shared", in_place(FileSharing::kShared)},
+      {"stream",
+       [] {
+         std::FILE* stream = OpenRegularFile("stream", O_CREAT | O_TRUNC, FileSharing::kOwnOnly);
+         if (stream == nullptr) return -1;
+         const int flags = fcntl(fileno(stream), F_GETFD);
+         std::fclose(stream);
+         return flags;
+       }},
+      {"search",
+       [] {
+         FindRecord search;
+         PathText name;
+         if (ZR4_FindFirstFile(&search, "./*", &name) != 0) return -1;
+         const int flags = fcntl(dirfd(search.directory), F_GETFD);
+         ZR4_FindClose(&search);
+         return flags;
+       }},
+  };
+  WriteFile("./old", "old");
+  for (const auto& [opener, flags] : cases) EXPECT_EQ(flags(), FD_CLOEXEC) << opener;
+}
+
 TEST_F(Files, AnUnexpectedFailureIsLoggedAndKeepsErrno) {
   EXPECT_EQ(ZR4_StatFile("missing", nullptr), kStatNoSuchFile);
   EXPECT_EQ(Logged(), "");
@@ -185,6 +238,30 @@ TEST_F(Files, DeletingATreeFollowsNoLink) {
   EXPECT_EQ(ReadFile("other/precious"), "x");
 }
 
+TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) {
+  fs::create_directory("aside");
+  fs::create_directory_symlink(runtime.path() / "other", "aside/link");
+  for (int run = 0; run < 1000; ++run) {
+    for (const char* name : {"a", "b", "c"}) WriteFile(std::string("other/") + name, "precious");
+    WriteFile("tree/sub/a", "");
+    {
+      std::atomic<bool> done = false;
+      // "tree/sub" is now a directory, now a link to "other".
+      const std::jthread swapper([&done] {
+        while (!done) renameat2(AT_FDCWD, "tree/sub", AT_FDCWD, "aside/link", RENAME_EXCHANGE);
+      });
+      ZR4_DeleteDirectory("tree", kDeleteContents);
+      done = true;
+    }
+    ASSERT_EQ(std::distance(fs::directory_iterator("other"), {}), 3) << "run " << run;
+    fs::remove_all("tree");
+    if (!fs::is_symlink("aside/link")) {
+      fs::remove_all("aside/link");
+      fs::create_directory_symlink(runtime.path() / "other", "aside/link");
+    }
+  }
+}
+
 TEST_F(Files, FindListsMatchingNames) {
   for (const char* path : {"d/a.log", "d/b.log", "d/c.txt"}) WriteFile(path, "");
   const auto find = [](const char* pattern) {
@@ -231,6 +308,32 @@ TEST_F(Files, ACopyReplacesOnlyWhenAskedAndTakesThePermissions) {
 
   EXPECT_EQ(ZR4_CopyFile("source", "target", kCopyReplace | kCopyAsLink), 0);
   EXPECT_EQ(fs::read_symlink("target"), "source");
+}
+
+TEST_F(Files, ACopyOntoAnotherUsersFileWritesItOrLeavesItAsItWas) {
+  const test::TempDir folder;
+  fs::permissions(folder.path(), fs::perms{0755});
+  const std::string source = folder / "source";
+  const std::string content(10000, 'x');
+  WriteFile(source, content);
+  fs::permissions(source, fs::perms{0644});
+
+  const std::tuple<mode_t, int, std::string> cases[] = {{0666, 0, content}, {0644, -1, "old"}};
+  for (const auto& [bits, result, left] : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << bits);
+    const std::string target = folder / "theirs";
+    WriteFile(target, "old");
+    chmod(target.c_str(), bits);
+    {
+      const test::AsNobody someone_else;
+      if (!someone_else.switched()) GTEST_SKIP() << "only root can be another user";
+      EXPECT_EQ(ZR4_CopyFile(source.c_str(), target.c_str(), kCopyReplace), result);
+    }
+    EXPECT_TRUE(ReadFile(target) == left) << ReadFile(target).size() << " bytes";
+    EXPECT_EQ(Status(target.c_str()).permissions, bits) << "the owner's bits stay";
+    EXPECT_EQ(Status(target.c_str()).owner, 0);
+    ErhClearErrorM();
+  }
 }
 
 TEST_F(Files, AFileIsNotCopiedOntoItself) {

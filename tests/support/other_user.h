@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/sandbox.h"
+
+namespace zr4::test {
+
+/// The usual id of the user and group "nobody".
+inline constexpr uid_t kNobody = 65534;
+
+/// Keeps whether the process may dump its core and be traced, which the kernel takes away at every
+/// change of a user id (even back to root), and gives it back at the end of the scope.
+class KeptDumpable {
+ public:
+  KeptDumpable() = default;
+  KeptDumpable(const KeptDumpable&) = delete;
+  KeptDumpable& operator=(const KeptDumpable&) = delete;
+  ~KeptDumpable() { prctl(PR_SET_DUMPABLE, before_); }
+
+ private:
+  int before_ = prctl(PR_GET_DUMPABLE);
+};
+
+/// For the scope, root acts as "nobody" in every thread; a test run by another user stays that
+/// user. Whether it took effect shows in `switched()`.
+class AsNobody {
+ public:
+  AsNobody() : switched_(geteuid() == 0 && seteuid(kNobody) == 0) {}
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+  ~AsNobody() {
+    if (switched_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
+  }
+
+  bool switched() const { return switched_; }
+
+ private:
+  const KeptDumpable dumpable_;
+  const bool switched_;
+};
+
+/// A folder that every user may write into, removed with all that is in it; sticky or not.
+class SharedDir : public TempDir {
+ public:
+  explicit SharedDir(bool sticky = false) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(path(), sticky ? perms::all | perms::sticky_bit : perms::all);
+  }
+};
+
+}  // namespace zr4::test
