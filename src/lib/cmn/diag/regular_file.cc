@@ -132,14 +132,20 @@ Descriptor OpenWhereItStands(int folder, const char* name, int flags, mode_t per
 
 /// Where others may take a name away again, no look at the name can tell whether a second name
 /// led to another file of ours at the open. There, though, anybody may remove our file as well: so
-/// the name goes, and the file is made anew, ours alone as it is made.
+/// the name goes, and the file is made anew, ours alone as it is made. A folder that we may not
+/// write leaves only the open where the file stands, as an administrator prepared it.
 Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions, NewFileBits bits) {
   for (int attempt = 1;; ++attempt) {
     if (const int refusal = RefusalToReplace(folder, name); refusal != 0) {
       errno = refusal;
       return Descriptor();
     }
-    if (unlinkat(folder, name, 0) != 0 && errno != ENOENT) return Descriptor();
+    if (unlinkat(folder, name, 0) != 0) {
+      if (errno == EACCES || errno == EPERM) {
+        return OpenWhereItStands(folder, name, flags, permissions, FileSharing::kOwnOnly, bits);
+      }
+      if (errno != ENOENT) return Descriptor();
+    }
 
     Descriptor fd = OpenAt(folder, name, (flags & ~O_TRUNC) | O_EXCL, permissions, bits);
     if (fd || errno != EEXIST || attempt == kMakeAttempts) return fd;

@@ -44,7 +44,7 @@ enum class NewFileBits {
 /// again between any two looks; but there anybody may remove our file as well. So with O_CREAT and
 /// without O_EXCL, the name is taken away (be it one of more names of a file of ours) and the file
 /// is made anew, ours alone from the start, empty even without O_TRUNC; it gets its bits as a new
-/// file does. The folder must then be writable.
+/// file does. Where we may not take the name away, the file is opened where it stands after all.
 ///
 /// A kShared file need only be a regular file once open. It is appended to, never emptied.
 Descriptor OpenInPlace(const char* path, int flags, mode_t permissions, FileSharing sharing,

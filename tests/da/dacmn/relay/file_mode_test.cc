@@ -248,19 +248,25 @@ class AsAnotherUser {
 
 TEST_F(FileModeTest, AnOldStreamFileIsWrittenWhereItStandsAndANewOneIsOursAlone) {
   const std::vector<std::byte> block(kBlock, std::byte{'n'});
-  const test::TempDir folder;
-  const std::string old_file = folder / "stream";
-  WriteFile(old_file, "old");
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(old_file.c_str(), kSomeoneElse, kSomeoneElse), 0);
+  // The folder of an administrator, and that of a third user, who alone may write it.
+  constexpr uid_t kThirdUser = 1;
+  for (const uid_t folder_owner : {uid_t{0}, kThirdUser}) {
+    SCOPED_TRACE(folder_owner);
+    const test::TempDir folder;
+    const std::string old_file = folder / "stream";
+    WriteFile(old_file, "old");
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(old_file.c_str(), kSomeoneElse, kSomeoneElse), 0);
+      ASSERT_EQ(chown(folder.path().c_str(), folder_owner, folder_owner), 0);
+    }
+    {
+      const AsAnotherUser instance_user(folder.path());
+      StreamFile file(old_file.c_str(), StreamFile::Use::kWrite);
+      ASSERT_TRUE(file.IsOpen()) << strerror(errno);
+      EXPECT_TRUE(file.Write(block));
+    }
+    EXPECT_EQ(ReadFile(old_file), std::string(kBlock, 'n'));
   }
-  {
-    const AsAnotherUser instance_user(folder.path());
-    StreamFile file(old_file.c_str(), StreamFile::Use::kWrite);
-    ASSERT_TRUE(file.IsOpen()) << strerror(errno);
-    EXPECT_TRUE(file.Write(block));
-  }
-  EXPECT_EQ(ReadFile(old_file), std::string(kBlock, 'n'));
 
   {
     const test::ScopedUmask mask(0277);
