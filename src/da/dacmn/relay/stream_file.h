@@ -17,7 +17,8 @@ class StreamFile {
   /// The file must be a regular file of this user's that no symbolic link leads to, and for writing
   /// one without a second name; else errno is ELOOP, EISDIR or EPERM. For writing it is emptied
   /// where it stands, keeping its permission bits, or made for this user alone (0600, whatever the
-  /// umask); the directory need not be writable.
+  /// umask); the directory need not be writable. In a folder where others may take its name away,
+  /// it is made anew all the same, for this user alone.
   StreamFile(const char* path, Use use);
   bool IsOpen() const { return static_cast<bool>(file_); }
 

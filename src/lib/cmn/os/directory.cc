@@ -119,7 +119,8 @@ int ZR4_DeleteDirectory(const char* path, unsigned flags) {
 
   if (S_ISDIR(status.st_mode)) {
     if (flags & kDeleteContents) {
-      DIR* listing = OpenListing(AT_FDCWD, path, path);
+      // Whatever level it fails at, a listing fails in the name of the walk.
+      DIR* listing = OpenListing(AT_FDCWD, path, path, InNameOf("delete_dir_entries"));
       if (listing == nullptr || delete_dir_entries(listing, path) != 0) return -1;
     }
     return rmdir(path) == 0 ? 0 : CallFailed("rmdir", path);
