@@ -329,27 +329,29 @@ int IpcUnlistShmem(int handle) {
 }
 
 int IpcDetachForeignShmem() {
-  // The list is read in full before anything goes, so that no line is missed; and again while
-  // there may be more than one reading found.
+  // A batch of the list is read in full before anything of it goes, so that no line is missed;
+  // the next batch is read from above the last line of this one, so that mappings that cannot be
+  // detached, such as a file that merely has the name of a segment, hide nothing behind them.
   int detached = 0;
-  for (;;) {
+  for (std::uintptr_t above = 0;;) {
     std::array<std::uintptr_t, 64> foreign;
     std::size_t found = 0;
     ReadMaps(getpid(), [&](std::string_view line) {
       const std::optional<Mapping> mapping = ParseMapping(line);
-      // Only the start of an attachment may be detached, and a part of one may stand alone.
-      if (mapping && mapping->offset == 0 && SegmentKey(*mapping) && !Carried(mapping->start)) {
-        foreign[found++] = mapping->start;
-      }
+      if (!mapping || mapping->start < above || !SegmentKey(*mapping)) return false;
+      above = mapping->start + 1;
+      // What is left of an attachment whose start has been unmapped goes by that start.
+      if (mapping->offset > mapping->start) return false;
+      const std::uintptr_t attached_at = mapping->start - mapping->offset;
+      if (Carried(attached_at) || (found > 0 && foreign[found - 1] == attached_at)) return false;
+      foreign[found++] = attached_at;
       return found == foreign.size();
     });
-    int now = 0;
     for (std::size_t at = 0; at < found; ++at) {
       // NOLINTNEXTLINE(performance-no-int-to-ptr): the map list gives the address as text.
-      if (shmdt(reinterpret_cast<void*>(foreign[at])) == 0) ++now;
+      if (shmdt(reinterpret_cast<void*>(foreign[at])) == 0) ++detached;
     }
-    detached += now;
-    if (found < foreign.size() || now == 0) return detached;
+    if (found < foreign.size()) return detached;
   }
 }
 

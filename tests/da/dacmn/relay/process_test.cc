@@ -1,6 +1,7 @@
 // The relay as a fork of somebody else's process.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
@@ -127,6 +128,12 @@ TEST_F(ProcessTest, TheRelayKeepsNothingOfTheHostsButTheTransport) {
   const int handle = IpcFindEmptyIpcHandle();
   char* address = nullptr;
   ASSERT_EQ(IpcAttachShmem(handle, carried.key(), address, 4096), 0);
+  // And one of which the host has unmapped the first page, so that the rest of it lies apart.
+  const standin::Segment cut(3 * 4096);
+  char* const cut_at = static_cast<char*>(shmat(shmget(cut.key(), 0, 0), nullptr, 0));
+  ASSERT_NE(cut_at, reinterpret_cast<char*>(-1));
+  ASSERT_EQ(munmap(cut_at, 4096), 0);
+  const Deferred detach_cut([cut_at] { shmdt(cut_at); });
   const std::set<std::string> before = DescriptorTargets(getpid());
 
   ASSERT_TRUE(BmInit(ToFile()));
@@ -134,6 +141,7 @@ TEST_F(ProcessTest, TheRelayKeepsNothingOfTheHostsButTheTransport) {
     EXPECT_FALSE(before.contains(target)) << target;
   }
   EXPECT_EQ(Attachers(hosts.key()), 1U);
+  EXPECT_EQ(Attachers(cut.key()), 2U) << "the relay keeps what is left of the cut one";
   EXPECT_EQ(Attachers(carried.key()), 3U) << "ours twice, and the relay's on the handle";
   ours.Close();
   pollfd ended = {theirs.get(), POLLIN, 0};
