@@ -5,12 +5,15 @@
 #include <grp.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdarg>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -21,6 +24,25 @@
 #include "support/fake_clock.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
+
+namespace {
+bool kernel_lacks_close_range = false;
+}  // namespace
+
+// Linked in place of syscall(2), so that a test can run on a kernel without close_range.
+extern "C" long __real_syscall(long number, ...);   // NOLINT(bugprone-reserved-identifier)
+extern "C" long __wrap_syscall(long number, ...) {  // NOLINT(bugprone-reserved-identifier)
+  if (number == SYS_close_range && kernel_lacks_close_range) {
+    errno = ENOSYS;
+    return -1;
+  }
+  std::va_list arguments;
+  va_start(arguments, number);
+  long words[6];
+  for (long& word : words) word = va_arg(arguments, long);
+  va_end(arguments);
+  return __real_syscall(number, words[0], words[1], words[2], words[3], words[4], words[5]);
+}
 
 namespace zr4 {
 namespace {
@@ -338,6 +360,19 @@ TEST_F(Scripts, AProgramGetsNoneOfTheCallersDescriptors) {
     EXPECT_THAT(output.console, ElementsAre("0 1 2 3\n"));
   }
   EXPECT_EQ(test::ReadFile(secret), "");
+
+  // On a kernel without close_range, the same, even for a descriptor that lies above a soft
+  // limit that the host has lowered since it opened it.
+  const test::Restoring lacking(kernel_lacks_close_range, true);
+  const test::ScopedRlimit kept_limit(RLIMIT_NOFILE);
+  const Descriptor high(fcntl(file.get(), F_DUPFD, 900));
+  rlimit lowered = {};
+  getrlimit(RLIMIT_NOFILE, &lowered);
+  lowered.rlim_cur = 512;
+  ASSERT_TRUE(high && setrlimit(RLIMIT_NOFILE, &lowered) == 0);
+  output.console.clear();
+  EXPECT_EQ(Shell(commands), Outcome(script::kEnded, 0));
+  EXPECT_THAT(output.console, ElementsAre("0 1 2 3\n"));
 }
 
 TEST_F(Scripts, AnUnknownUserRunsNothing) {
