@@ -1,5 +1,4 @@
 // The relay as a fork of somebody else's process.
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -16,6 +15,7 @@
 #include "lib/ipc/connections.h"
 #include "lib/ipc/packets.h"
 #include "lib/ipc/pipes.h"
+#include "support/restoring.h"
 #include "support/scripted_peer.h"
 
 namespace zr4::test {
@@ -37,7 +37,7 @@ class ProcessTest : public RelayTest {
   /// returns, and waits for the orphan.
   RelayStatus KillLibrary(const std::function<void()>& library,
                           const std::function<void()>& ready) const {
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const ScopedSubreaper adopting;
     const pid_t process = fork();
     if (process == 0) {
       library();

@@ -134,10 +134,11 @@ TEST_F(Scripts, MoreThanAPipeHoldsPassesInBothDirections) {
 TEST_F(Scripts, InputGoesInWhileOutputComesOut) {
   // More than a pipe may hold in each direction, as anybody but root sees it.
   const std::string input(3'000'000, 's');
-  const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
   const Call quietly = {input.c_str(), 5, script::kUntracedInput | script::kUntracedOutput};
-  const Outcome outcome = Shell("head -c 200000 /dev/zero | tr '\\0' z; wc -c", quietly);
-  ASSERT_TRUE(!was_root || seteuid(0) == 0);
+  const Outcome outcome = [&] {
+    const test::ScopedEffectiveUser nobody(65534);
+    return Shell("head -c 200000 /dev/zero | tr '\\0' z; wc -c", quietly);
+  }();
   EXPECT_EQ(outcome, Outcome(script::kEnded, 0));
   const std::string shown =
       std::accumulate(output.console.begin(), output.console.end(), std::string());
@@ -282,10 +283,10 @@ TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
   };
   for (const auto& [commands, timeout, flags, ends] : cases) {
     SCOPED_TRACE(commands + " within " + std::to_string(timeout));
-    const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
-    const Outcome outcome =
-        Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
-    ASSERT_TRUE(!was_root || seteuid(0) == 0);
+    const Outcome outcome = [&] {
+      const test::ScopedEffectiveUser nobody(65534);
+      return Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
+    }();
     EXPECT_EQ(outcome, Outcome(script::kFailed, EPIPE));
     const pid_t child = LatestChild(runtime.Trace());
     EXPECT_GT(child, 0);
