@@ -73,6 +73,13 @@ class Scripts : public testing::Test {
   test::CapturedOutput output;
 };
 
+/// The child of the latest call, as the runner traced it, or -1.
+pid_t LatestChild(const std::string& trace) {
+  const std::string_view mark = "Parent: chldPid=";
+  const std::size_t at = trace.rfind(mark);
+  return at == std::string::npos ? -1 : std::atoi(&trace[at + mark.size()]);
+}
+
 TEST_F(Scripts, OutputReachesTheConsoleInOrderAndInBoundedLines) {
   test::WriteFile(runtime / "lbin/pre",
                   "#!/bin/sh\necho $1; echo two >&2; printf %01030d 0; exit 2");
@@ -111,6 +118,10 @@ TEST_F(Scripts, WithoutWaitingNoStatusComesBackAndTheHostKeepsItsHandler) {
   EXPECT_EQ(Shell("exit 3"), Outcome(script::kEnded, 3));
   EXPECT_EQ(Shell("echo hello; exit 5", {.timeout = script::kNoWait}), Outcome(script::kEnded, 0));
   EXPECT_THAT(output.console, ElementsAre("hello\n"));
+  // Reaped by the system if it ended within the call, else as the host would.
+  const pid_t child = LatestChild(runtime.Trace());
+  EXPECT_GT(child, 0);
+  if (child > 0) waitpid(child, nullptr, 0);
   EXPECT_EQ(signal(SIGCHLD, SIG_DFL), hosts_handler);
 }
 
@@ -255,13 +266,6 @@ TEST_F(Scripts, TheProcessesSignalActionsStayTheHostsThroughTheCall) {
     EXPECT_EQ(HostThread::caught, 0);
   }
   ErhSetHooks(kept_hooks.report, kept_hooks.console);
-}
-
-/// The child of the latest call, as the runner traced it, or -1.
-pid_t LatestChild(const std::string& trace) {
-  const std::string_view mark = "Parent: chldPid=";
-  const std::size_t at = trace.rfind(mark);
-  return at == std::string::npos ? -1 : std::atoi(&trace[at + mark.size()]);
 }
 
 TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
