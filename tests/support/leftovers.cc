@@ -1,7 +1,6 @@
 #include "support/leftovers.h"
 
 #include <pthread.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,7 +104,6 @@ void KeepRelaysWaitable() {
 
 Leftovers::Leftovers(standin::Suite& suite) : suite_(suite), descriptors_(OpenDescriptors()) {
   KeepRelaysWaitable();
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 testing::AssertionResult Leftovers::None() const {

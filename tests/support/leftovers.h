@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "suite/suite.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 
@@ -29,7 +30,8 @@ class Segments {
 /// now on that is undone at every fork of this process.
 void KeepRelaysWaitable();
 
-/// Make it once the suite stands. The process then adopts the relays of its children, too.
+/// Make it once the suite stands. The process then adopts the relays of its children, too, for the
+/// life of the object.
 class Leftovers {
  public:
   explicit Leftovers(standin::Suite& suite);
@@ -39,6 +41,7 @@ class Leftovers {
   testing::AssertionResult None() const;
 
  private:
+  const ScopedSubreaper adopting_;
   standin::Suite& suite_;
   const size_t descriptors_;
   /// Those that stood at the last look, before the relays that the next one waits for.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/restoring.h"
 #include "support/sandbox.h"
 
 namespace zr4::test {
@@ -31,17 +32,12 @@ class KeptDumpable {
 /// user. Whether it took effect shows in `switched()`.
 class AsNobody {
  public:
-  AsNobody() : switched_(geteuid() == 0 && seteuid(kNobody) == 0) {}
-  AsNobody(const AsNobody&) = delete;
-  AsNobody& operator=(const AsNobody&) = delete;
-  ~AsNobody() {
-    if (switched_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
-  }
+  AsNobody() : user_(kNobody), switched_(geteuid() == kNobody) {}
 
   bool switched() const { return switched_; }
 
  private:
-  const KeptDumpable dumpable_;
+  const ScopedEffectiveUser user_;
   const bool switched_;
 };
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -180,6 +184,52 @@ class ScopedWorkingDirectory {
 
  private:
   std::filesystem::path before_;
+};
+
+/// Makes the process adopt, for the scope, the orphans of its descendants (the relay of a library's
+/// process that has gone, say), and gives back the flag from before at its end.
+class ScopedSubreaper {
+ public:
+  ScopedSubreaper() {
+    prctl(PR_GET_CHILD_SUBREAPER, &before_);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+  }
+  ScopedSubreaper(const ScopedSubreaper&) = delete;
+  ScopedSubreaper& operator=(const ScopedSubreaper&) = delete;
+  ~ScopedSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, before_); }
+
+ private:
+  int before_ = 0;
+};
+
+/// For the scope, a process of root acts as another user, whose id becomes its effective one; any
+/// other process stays as it is. A change of ids makes the process undumpable, which every later
+/// fork inherits: root and the flag from before come back at the end of the scope.
+class ScopedEffectiveUser {
+ public:
+  /// Changes nothing yet; Become() does.
+  ScopedEffectiveUser() = default;
+  explicit ScopedEffectiveUser(uid_t user) { Become(user); }
+  ScopedEffectiveUser(const ScopedEffectiveUser&) = delete;
+  ScopedEffectiveUser& operator=(const ScopedEffectiveUser&) = delete;
+  ~ScopedEffectiveUser() { Leave(); }
+
+  void Become(uid_t user) {
+    if (switched_ || geteuid() != 0) return;
+    dumpable_ = prctl(PR_GET_DUMPABLE);
+    switched_ = seteuid(user) == 0;
+    if (!switched_) ADD_FAILURE() << "still root: " << strerror(errno);
+  }
+  /// Root again before the end of the scope.
+  void Leave() {
+    if (!std::exchange(switched_, false)) return;
+    if (seteuid(0) != 0) ADD_FAILURE() << "root no more: " << strerror(errno);
+    prctl(PR_SET_DUMPABLE, dumpable_);
+  }
+
+ private:
+  bool switched_ = false;
+  int dumpable_ = 1;
 };
 
 }  // namespace zr4::test

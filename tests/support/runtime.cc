@@ -1,8 +1,13 @@
 #include "support/runtime.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <numeric>
+#include <thread>
 
 #include "lib/cmn/cat/packed_rendering.h"
 #include "lib/cmn/diag/error.h"
@@ -58,6 +63,21 @@ CapturedOutput::~CapturedOutput() {
 
 std::string CapturedOutput::AllReports() const {
   return std::accumulate(reports.begin(), reports.end(), std::string());
+}
+
+bool ReapedScript(const std::filesystem::path& pid_file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string told = ReadFile(pid_file);
+  for (; !told.ends_with('\n'); told = ReadFile(pid_file)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const pid_t script = std::atoi(told.c_str());
+  if (script <= 0) return false;
+  pid_t reaped = 0;
+  while ((reaped = waitpid(script, nullptr, 0)) < 0 && errno == EINTR) {
+  }
+  return reaped == script;
 }
 
 }  // namespace zr4::test

@@ -41,6 +41,11 @@ class Runtime : public Sandbox {
   const ScopedProgname progname_;
 };
 
+/// Waits for the end of a script that the runner left running when it stopped waiting, and reaps
+/// it. The script tells its pid first, with "echo $$ >PID_FILE", which it may not have done yet
+/// when the runner gave up. False when no pid came within ten seconds, or it was no child's.
+bool ReapedScript(const std::filesystem::path& pid_file);
+
 /// Collects what the user would be told, rendered, in place of the installed hooks. Make it after
 /// the runtime has started; one at a time.
 class CapturedOutput {

@@ -5,6 +5,7 @@
 #include "lib/zr4df/admission.h"
 #include "suite/suite.h"
 #include "support/allocation_counter.h"
+#include "support/relay_end.h"
 
 namespace zr4::test {
 namespace {
@@ -56,12 +57,14 @@ TEST_F(RoundTrip, AnImageComesBackOnEveryRouteAndGeometry) {
     EXPECT_EQ(Dacmn().netIO, settings.placement != Placement::kLocal);
     EXPECT_TRUE(RmWriteStart({}) && WriteData(image) && RmWriteEnd(0, 0, 0, 0, 0) && BmFlush());
     EXPECT_TRUE(BmExit(false));
+    AwaitLatestRelay();
     EXPECT_TRUE(standin::DataOf(suite.idb().Latest().medium) == image);
 
     ASSERT_TRUE(RbmInit(ParamsFor(suite.StartRestore(writer.versionId)))) << output.AllReports();
     Told();
     EXPECT_TRUE(ReadData() == image);
     RbmExit(false);
+    AwaitLatestRelay();
     EXPECT_TRUE(suite.AwaitIdle());
     EXPECT_THAT(suite.journal().Complaints(), IsEmpty());
     EXPECT_THAT(Told(), IsEmpty());
@@ -74,6 +77,7 @@ TEST_F(RoundTrip, ARelayThatCannotConnectFailsTheOpeningWithItsReason) {
   gone.StopListening();
   for (const auto init : {BmInit, RbmInit}) {
     EXPECT_FALSE(init({.maHost = gone.address(), .maPort = gone.port()}));
+    AwaitLatestRelay();
     EXPECT_THAT(Told(), testing::Contains(Says(msg::kAgentUnreachable)));
     EXPECT_EQ(IpcMyInstance()->handlesInUse, 0);
   }

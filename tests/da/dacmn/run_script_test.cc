@@ -77,11 +77,13 @@ TEST_F(RunScriptTest, AScriptThatDidNotRunToItsEndNeverGivesZero) {
   Install("killed", "kill -9 $$");
   EXPECT_EQ(DaRunScript("killed", 0), script::kSignalBase + SIGKILL);
 
-  // It ends at its first output after the runner has left.
-  Install("slow", "while sleep 0.3; do echo; done");
+  // It ends at its first output after the runner has left, and the test reaps it.
+  const std::string pid_file = runtime_ / "slow.pid";
+  Install("slow", "echo $$ >" + pid_file + "; while sleep 0.3; do echo; done");
   const test::HurriedWaits hurried(100);
   const test::ScopedEnv zr4scripttimeout("ZR4SCRIPTTIMEOUT", "2");
   EXPECT_EQ(DaRunScript("slow", 0), script::kTimedOut);
+  EXPECT_TRUE(ReapedScript(pid_file));
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ class EndToEnd : public testing::Test {
   /// The twin that runs on the tests' clock. It stays loaded for the life of the process.
   const db2::VendorLibrary& library;
   const ScopedEnvironment environment;
+  /// The library's runtime sets it from the environment at the first stream of the process.
+  const ScopedLocale locale;
   const TempDir root;
   Suite suite{{.blockSize = kBlock}};
   const Leftovers leftovers{suite};

@@ -64,12 +64,14 @@ TEST_F(ExecuteScript, EachFailureHasItsResultAndItsReport) {
   EXPECT_EQ(Run("/bin/true"), script::kNotExecutable);
   EXPECT_THAT(output.AllReports(), HasSubstr("bin directory"));
 
-  // It outlives its time limit, and ends by itself once nobody reads its output.
-  Install("slow", "while sleep 0.2; do echo tick || exit; done");
+  // It outlives its time limit, and ends by itself once nobody reads its output; the test reaps it.
+  const std::string pid_file = api / "slow.pid";
+  Install("slow", "echo $$ >" + pid_file + "; while sleep 0.2; do echo tick || exit; done");
   const test::HurriedWaits hurried(1000);
   EXPECT_EQ(Run("slow", ScriptPhase::kPreExec, 1), script::kTimedOut);
   EXPECT_THAT(output.AllReports(), HasSubstr("time limit"));
   EXPECT_EQ(ZR4_GetLastError(nullptr), script::kTimedOut);
+  EXPECT_TRUE(test::ReapedScript(pid_file));
 }
 
 TEST_F(ExecuteScript, RunsNothingButTheProgramNamedInTheBinDirectory) {

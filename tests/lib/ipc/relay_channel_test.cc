@@ -331,20 +331,15 @@ void HideMapList() {
 /// into one of its own, removed with the scope, and not into the last resort of all users.
 class AsTheirUser {
  public:
-  AsTheirUser() : was_root_(geteuid() == 0 && TheirsNow(log_) && seteuid(kNobody) == 0) {}
-  AsTheirUser(const AsTheirUser&) = delete;
-  ~AsTheirUser() {
-    if (was_root_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
+  AsTheirUser() {
+    if (geteuid() == 0 && chown(log_.path().c_str(), kNobody, kNobody) == 0) user_.Become(kNobody);
   }
+  AsTheirUser(const AsTheirUser&) = delete;
 
  private:
-  static bool TheirsNow(const TempDir& folder) {
-    return chown(folder.path().c_str(), kNobody, kNobody) == 0;
-  }
-
   const TempDir log_;
   const Restoring<PathText> log_folder_{cmnKivLog, log_.path().c_str()};
-  bool was_root_;
+  ScopedEffectiveUser user_;
 };
 
 TEST_F(SharedMemory, FromAProviderHiddenFromUsASegmentIsTakenOnlyIfItAttachedLast) {

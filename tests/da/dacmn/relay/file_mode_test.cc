@@ -232,18 +232,18 @@ TEST_F(FileModeTest, WhereOthersMayTakeNamesAwayAStreamFileIsMadeAnew) {
 class AsAnotherUser {
  public:
   explicit AsAnotherUser(const fs::path& folder) : folder_(folder) {
-    fs::permissions(folder_, was_root_ ? fs::perms{0755} : fs::perms{0555});
-    if (was_root_ && seteuid(kSomeoneElse) != 0) ADD_FAILURE() << "still root";
+    fs::permissions(folder_, geteuid() == 0 ? fs::perms{0755} : fs::perms{0555});
+    user_.Become(kSomeoneElse);
   }
   AsAnotherUser(const AsAnotherUser&) = delete;
   ~AsAnotherUser() {
-    if (was_root_ && seteuid(0) != 0) ADD_FAILURE() << "root no more";
+    user_.Leave();
     fs::permissions(folder_, fs::perms{0700});
   }
 
  private:
-  const bool was_root_ = geteuid() == 0;
   const fs::path folder_;
+  test::ScopedEffectiveUser user_;
 };
 
 TEST_F(FileModeTest, AnOldStreamFileIsWrittenWhereItStandsAndANewOneIsOursAlone) {

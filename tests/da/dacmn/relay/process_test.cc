@@ -26,6 +26,7 @@
 #include "lib/ipc/pipes.h"
 #include "lib/ipc/shared_memory.h"
 #include "suite/segment.h"
+#include "support/restoring.h"
 #include "support/scripted_peer.h"
 
 namespace zr4::test {
@@ -47,7 +48,7 @@ class ProcessTest : public RelayTest {
   /// returns, and waits for the orphan.
   RelayStatus KillLibrary(const std::function<void()>& library,
                           const std::function<void()>& ready) const {
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const ScopedSubreaper adopting;
     const pid_t process = fork();
     if (process == 0) {
       library();

@@ -7,6 +7,7 @@
 #include "lib/cmn/base/scoped.h"
 #include "suite/segment.h"
 #include "support/objects.h"
+#include "support/relay_end.h"
 #include "support/restoring.h"
 
 namespace zr4::test {
@@ -215,6 +216,7 @@ TEST(NoCopyWrite, CopiesWhatCannotTravelInPlace) {
     EXPECT_EQ(ZR4_EndItemBackup(nullptr, 0), bar::kOk);
 
     const std::string stored = DataOf(api.EndBackup().medium);
+    AwaitLatestRelay();
     EXPECT_EQ(stored.size(), data.size());
     EXPECT_EQ(stored == data, test.options.empty());
     EXPECT_EQ(&memory.bytes()[test.offset], data);

@@ -105,6 +105,13 @@ class Scripts : public testing::Test {
   test::CapturedOutput output;
 };
 
+/// The child of the latest call, as the runner traced it, or -1.
+pid_t LatestChild(const std::string& trace) {
+  const std::string_view mark = "Parent: chldPid=";
+  const std::size_t at = trace.rfind(mark);
+  return at == std::string::npos ? -1 : std::atoi(&trace[at + mark.size()]);
+}
+
 TEST_F(Scripts, OutputReachesTheConsoleInOrderAndInBoundedLines) {
   test::WriteFile(runtime / "lbin/pre",
                   "#!/bin/sh\necho $1; echo two >&2; printf %01030d 0; exit 2");
@@ -143,6 +150,10 @@ TEST_F(Scripts, WithoutWaitingNoStatusComesBackAndTheHostKeepsItsHandler) {
   EXPECT_EQ(Shell("exit 3"), Outcome(script::kEnded, 3));
   EXPECT_EQ(Shell("echo hello; exit 5", {.timeout = script::kNoWait}), Outcome(script::kEnded, 0));
   EXPECT_THAT(output.console, ElementsAre("hello\n"));
+  // Reaped by the system if it ended within the call, else as the host would.
+  const pid_t child = LatestChild(runtime.Trace());
+  EXPECT_GT(child, 0);
+  if (child > 0) waitpid(child, nullptr, 0);
   EXPECT_EQ(signal(SIGCHLD, SIG_DFL), hosts_handler);
 }
 
@@ -166,10 +177,11 @@ TEST_F(Scripts, MoreThanAPipeHoldsPassesInBothDirections) {
 TEST_F(Scripts, InputGoesInWhileOutputComesOut) {
   // More than a pipe may hold in each direction, as anybody but root sees it.
   const std::string input(3'000'000, 's');
-  const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
   const Call quietly = {input.c_str(), 5, script::kUntracedInput | script::kUntracedOutput};
-  const Outcome outcome = Shell("head -c 200000 /dev/zero | tr '\\0' z; wc -c", quietly);
-  ASSERT_TRUE(!was_root || seteuid(0) == 0);
+  const Outcome outcome = [&] {
+    const test::ScopedEffectiveUser nobody(65534);
+    return Shell("head -c 200000 /dev/zero | tr '\\0' z; wc -c", quietly);
+  }();
   EXPECT_EQ(outcome, Outcome(script::kEnded, 0));
   const std::string shown =
       std::accumulate(output.console.begin(), output.console.end(), std::string());
@@ -285,13 +297,6 @@ TEST_F(Scripts, TheProcessesSignalActionsStayTheHostsThroughTheCall) {
   ErhSetHooks(kept_hooks.report, kept_hooks.console);
 }
 
-/// The child of the latest call, as the runner traced it, or -1.
-pid_t LatestChild(const std::string& trace) {
-  const std::string_view mark = "Parent: chldPid=";
-  const std::size_t at = trace.rfind(mark);
-  return at == std::string::npos ? -1 : std::atoi(&trace[at + mark.size()]);
-}
-
 TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
   // More than anybody but root may make a pipe hold.
   const std::string input(3'000'000, 's');
@@ -311,12 +316,12 @@ TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
   };
   for (const auto& [commands, timeout, flags, ends] : cases) {
     SCOPED_TRACE(commands + " within " + std::to_string(timeout));
-    const bool was_root = geteuid() == 0 && seteuid(65534) == 0;
     const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome =
-        Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
+    const Outcome outcome = [&] {
+      const test::ScopedEffectiveUser nobody(65534);
+      return Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
+    }();
     const auto taken = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(!was_root || seteuid(0) == 0);
     EXPECT_EQ(outcome, Outcome(script::kFailed, EPIPE));
     const pid_t child = LatestChild(runtime.Trace());
     EXPECT_GT(child, 0);
