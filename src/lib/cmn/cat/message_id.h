@@ -31,7 +31,7 @@ struct PlainText {
   template <typename T>
   constexpr explicit PlainText(const T& outside) : text(PrintfArg(outside)) {}
 
-  const char* text;  ///< Null is shown as for a null `const char*`.
+  const char* text;  ///< Not a copy. Null is shown as for a null `const char*`.
 };
 
 /// An argument of a catalogue text. The text comes from a file, so the compiler cannot check its
