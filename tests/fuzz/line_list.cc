@@ -3,6 +3,7 @@
 // "keyword=value", "keyword#number" or a keyword alone for one without a value.
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "fuzz/harness.h"
 #include "lib/parse/gen_parser/format_file.h"
@@ -27,7 +28,9 @@ std::string_view TakeUpTo(std::string_view& rest, char end) {
   return taken;
 }
 
-void SetValues(ParserLine& line, std::string_view settings) {
+/// Gives the keywords that it set values under.
+Vector<Text> SetValues(ParserLine& line, std::string_view settings) {
+  Vector<Text> keywords;
   while (!settings.empty()) {
     std::string_view value = TakeUpTo(settings, '\v');
     const std::size_t mark = value.find_first_of("=#");
@@ -42,7 +45,9 @@ void SetValues(ParserLine& line, std::string_view settings) {
       std::from_chars(value.data(), value.data() + value.size(), number);
       PLSetIntValue(line, keyword, number);
     }
+    keywords.push_back(keyword);
   }
+  return keywords;
 }
 
 void Search(ParserList& list) {
@@ -89,7 +94,21 @@ bool SameLine(const KeywordTable& table, const ParserLine& written, const Parser
       });
 }
 
-void WriteAndRead(const ParserList& list) {
+/// A reader gives every spelling of a row the first value of that row, so a value set under a
+/// spelling of its own may come back as another. Only keywords that the table knows are asked for.
+bool SameValues(const ParserList& list, const ParserLine& written, const ParserLine& read,
+                const Vector<Text>& keywords) {
+  const auto value = [](const ParserLine& line, const Text& keyword) {
+    const char* found = PLGetValue(line, keyword);
+    return found != nullptr ? std::optional<std::string_view>(found) : std::nullopt;
+  };
+  return std::ranges::all_of(keywords, [&](const Text& keyword) {
+    return PLKeywordIndex(list.table, keyword) == kNoKeyword ||
+           value(written, keyword) == value(read, keyword);
+  });
+}
+
+void WriteAndRead(const ParserList& list, const Vector<Text>& set_keywords) {
   OwnedText text;
   if (!PLGetBufferFromList(text, &list)) return;
   const Owned<ParserList> again = PLGetListFromBuffer(list.table, text.get());
@@ -101,6 +120,10 @@ void WriteAndRead(const ParserList& list) {
     Require(SameLine(list.table, *before[i], *after[i]),
             "keywords and values come back as they were set");
   }
+  if (!before.empty()) {
+    Require(SameValues(list, *before.back(), *after.back(), set_keywords),
+            "every value that was set is found under its keyword again");
+  }
 }
 
 }  // namespace
@@ -108,7 +131,8 @@ void WriteAndRead(const ParserList& list) {
 std::vector<std::string> Seeds() {
   return {"-host \"db 1\" -virt a b -os linux -email 0x1F -secret 0123456789abcdef\r\n-host b",
           "\xFF\xFE-\0o\0s\0 \0\xE9\0"s, std::string(kFormat) + "\f-key os -flags 1\n-key new",
-          "-host h -virt v\vemail=a\"b\t-host evil\vos=-host\ta\"b\vport[number#-7\vvirtual"};
+          "-host h -virt v\vemail=a\"b\t-host evil\vos=-host\ta\"b\vport[number#-7\vvirtual",
+          "-host h\vvirtual=open sesame\vvirt=v2"};
 }
 
 void Consume(std::string_view input) {
@@ -119,9 +143,10 @@ void Consume(std::string_view input) {
   text.remove_suffix(settings.size());
 
   if (const Owned<ParserList> list = PLParse(format, text)) {
+    Vector<Text> set_keywords;
     if (!list->lines.empty())
-      SetValues(list->lines.back(), settings.substr(settings.empty() ? 0 : 1));
-    WriteAndRead(*list);
+      set_keywords = SetValues(list->lines.back(), settings.substr(settings.empty() ? 0 : 1));
+    WriteAndRead(*list, set_keywords);
     Search(*list);
   }
   OwnedText merged;

@@ -96,7 +96,7 @@ Greeting GreetMediaAgent(int& handle, DaShmLayout& layout, const char* routine,
   const DacmnContext& da = Dacmn();
   handle = IpcConnectToProcess(da.maHost.c_str(), da.maPort);
   if (handle < 0) {
-    ErhTell(critical(), msg::kAgentUnreachable, da.maHost, da.maPort, ErhErrnoToText());
+    ErhTell(critical(), msg::kAgentUnreachable, PlainText(da.maHost), da.maPort, ErhErrnoToText());
     return Greeting::kUnreachable;
   }
   if (IpcSetAsyncDynBuf(handle) < 0) {

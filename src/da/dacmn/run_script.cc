@@ -66,7 +66,7 @@ int DaRunScript(const char* command, int timeout) {
   const char* program = words.argc > 0 ? words.argv[0] : "";
   const bool bare = HasNoDirectory(program);
   if (policy == kAllowSecure && (!bare || StrExecIsNotSecure(command))) {
-    ErhTell(ErhLevel::kMinor, msg::kScriptRefused, command);
+    ErhTell(ErhLevel::kMinor, msg::kScriptRefused, PlainText(command));
     LogRefusal(policy, command);
     return kScriptNotSecure;
   }
@@ -75,7 +75,7 @@ int DaRunScript(const char* command, int timeout) {
   if (ZR4_StatFile(path.c_str(), nullptr) != 0) {
     const int cause = errno;
     DbgTrace(dbg::kDetail, "[%s] Exiting (stat returns %d)!", __func__, cause);
-    ErhTell(ErhLevel::kCritical, msg::kScriptMissing, ErhSysErrnoToText(cause), path);
+    ErhTell(ErhLevel::kCritical, msg::kScriptMissing, ErhSysErrnoToText(cause), PlainText(path));
     return -1;
   }
   return Run(words, timeout);

@@ -91,7 +91,8 @@ int ZR4_ExecuteScript(BarContext* context, const char* command, ScriptPhase phas
     return call.Finish(bar::kSystemFailure);
   }
 
-  ErhTell(ErhLevel::kNormal, pre_exec ? msg::kPreExecStarted : msg::kPostExecStarted, path);
+  ErhTell(ErhLevel::kNormal, pre_exec ? msg::kPreExecStarted : msg::kPostExecStarted,
+          PlainText(path));
   int exit_value = 0;
   const int result =
       CmnRunScriptExAsUser(nullptr, std::span(arguments.argv, arguments.argc), nullptr,

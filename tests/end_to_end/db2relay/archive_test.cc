@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "end_to_end/db2relay/user_exit.h"
+#include "support/restoring.h"
 
 namespace zr4::test {
 namespace {
@@ -75,6 +76,18 @@ TEST_F(Archiving, ALogPathWithAQuoteIsNotArchivedUnderOptionsThatReadOtherwise) 
   EXPECT_THAT(Db2Log(), EndsWith(" archived with error 16\n"));
   EXPECT_THAT(suite.journal().Received(Peer::kSessionManager, code::kObjectOptions), IsEmpty());
   EXPECT_THAT(suite.idb().Versions(), IsEmpty());
+}
+
+TEST_F(Archiving, ALogPathThatLooksLikeAPackedMessageIsReportedAsThePathThatItIs) {
+  // Relative, so that the whole path begins as a packed message does.
+  const std::string directory = "15\x03 \x07\x01[146:10]\x03 /";
+  WriteFile(*this / (directory + kLogName), "log");
+  const ScopedWorkingDirectory working_directory;
+  fs::current_path(path());
+  ASSERT_EQ(Archive({"-LP" + directory}), 0) << Output();
+  ASSERT_TRUE(suite.AwaitIdle());
+  EXPECT_THAT(suite.journal().Reports(),
+              Contains(HasSubstr("[146:9] 15\\x03 \\x07[146:10]\\x03 /S0000012.LOG ")));
 }
 
 TEST_F(Archiving, ADatabaseNeedsABackupSpecification) {

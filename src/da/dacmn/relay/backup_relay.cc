@@ -229,7 +229,7 @@ void BackupRelay::HearLastWords() {
 
 void BackupRelay::Reconnect() {
   const EndsWithLibrary while_waiting;
-  ErhTell(InRelayRoutine(ErhLevel::kWarning), msg::kAgentReconnecting, Dacmn().maHost);
+  ErhTell(InRelayRoutine(ErhLevel::kWarning), msg::kAgentReconnecting, PlainText(Dacmn().maHost));
   int result = kReconnectAgain;
   while (result == kReconnectAgain) {
     DbgTrace(dbg::kDetail, "Calling ReconnectDAMA");

@@ -46,7 +46,8 @@ bool FitsCatalogue(BarSessionOpts& object, std::string_view name) {
 
   if (!std::exchange(object.longNameReported, true)) {
     name.remove_prefix(name.size() - std::min(name.size(), kMaxReportedName));
-    ErhTell({ErhLevel::kWarning, InNameOf(kWriteObjAttr)}, msg::kItemNameTooLong, Text(name));
+    ErhTell({ErhLevel::kWarning, InNameOf(kWriteObjAttr)}, msg::kItemNameTooLong,
+            PlainText(Text(name)));
   }
   DbgTrace(dbg::kIntegration, "[%s] Item will not be written in the catalog", kWriteObjAttr);
   return false;

@@ -91,7 +91,7 @@ bool ConnectStream(BarContext& context, const ParsedOpts& session, const BarObje
   }
 
   ErhTell({ErhLevel::kNormal, InNameOf(kStartObjectBackupEx)}, msg::kObjectBackupStarted,
-          UserObjectName(context));
+          PlainText(UserObjectName(context)));
   BmGetParams(context.sessionOpts.maBlockSize, context.sessionOpts.daRecOffset);
   return true;
 }
@@ -155,7 +155,7 @@ int CloseStream(BarContext& context, int completion_code) {
   check(BmExit(/*abort=*/completion_code != 0), "BmExit");
 
   ErhTell({ErhLevel::kNormal, InNameOf(kEndObjectBackup)}, msg::kObjectBackupEnded,
-          UserObjectName(context));
+          PlainText(UserObjectName(context)));
   return completion_code;
 }
 

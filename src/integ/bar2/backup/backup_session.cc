@@ -30,7 +30,8 @@ int ZR4_StartBackup(BarContext* context, const char* bar_list) {
     DbgTrace(dbg::kUnexpected,
              "[%s] User (%s.%s@%s) does not have permissions to start backup (aclInfo: %d).",
              __func__, cmnEun, cmnEgn, cmnHostname, call->acl);
-    ErhTell(ErhLevel::kCritical, msg::kNoRightToBackUp, cmnEun, cmnEgn, cmnHostname);
+    ErhTell(ErhLevel::kCritical, msg::kNoRightToBackUp, PlainText(cmnEun), PlainText(cmnEgn),
+            PlainText(cmnHostname));
     ErhClearErrorM();
     return call.Finish(bar::kNoRight);
   }

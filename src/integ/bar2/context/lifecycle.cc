@@ -78,8 +78,8 @@ int LearnRights(BarContext& context) {
   if (context.acl != 0) return bar::kOk;
   DbgTrace(dbg::kUnexpected, "[%s] User %s.%s does not exist in ZR4. Error: %s", kInitTraceName,
            cmnEun, cmnEgn, ErhErrnoToText());
-  ErhTell({ErhLevel::kCritical, InNameOf(kInitTraceName)}, msg::kUserUnknownToCell, cmnEun, cmnEgn,
-          cmnHostname);
+  ErhTell({ErhLevel::kCritical, InNameOf(kInitTraceName)}, msg::kUserUnknownToCell,
+          PlainText(cmnEun), PlainText(cmnEgn), PlainText(cmnHostname));
   return bar::kNoRight;
 }
 

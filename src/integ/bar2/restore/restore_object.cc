@@ -29,7 +29,7 @@ constexpr char kNoDestination[] = "-save /my/soul -to /dev/null";
 void TellOfObject(const BarContext& context, MessageId message, Where caller) {
   const ObjectNameText name = UserObjectName(context);
   const OwnedText decoded = BU_DecodePath(name.c_str());
-  ErhTell({ErhLevel::kNormal, caller}, message, decoded ? decoded.get() : name.c_str());
+  ErhTell({ErhLevel::kNormal, caller}, message, PlainText(decoded ? decoded.get() : name.c_str()));
 }
 
 int RequestVersion(BarContext& context, const char* tree, int version_id, ParsedOpts& options) {

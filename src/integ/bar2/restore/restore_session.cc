@@ -30,8 +30,8 @@ bool MayRestore(std::uint32_t acl) {
     DbgTrace(dbg::kUnexpected,
              "[%s] User (%s.%s@%s) does not have permissions to %s (aclInfo: %d).", kStartRestoreEx,
              cmnEun, cmnEgn, cmnHostname, right.allows, acl);
-    ErhTell({ErhLevel::kCritical, InNameOf(kStartRestoreEx)}, msg::kNoRightToRestore, cmnEun,
-            cmnEgn, cmnHostname);
+    ErhTell({ErhLevel::kCritical, InNameOf(kStartRestoreEx)}, msg::kNoRightToRestore,
+            PlainText(cmnEun), PlainText(cmnEgn), PlainText(cmnHostname));
     ErhClearErrorM();
     return false;
   }

@@ -31,9 +31,9 @@ Text OnOneLine(std::string_view text) {
 void ReportOutcome(ExitStatus status, const char* path, MessageId done, MessageId failed,
                    Where where) {
   if (status == kExitSuccess) {
-    ErhTell({ErhLevel::kNormal, where}, done, path);
+    ErhTell({ErhLevel::kNormal, where}, done, PlainText(path));
   } else {
-    ErhTell({ErhLevel::kMajor, where}, failed, path, status);
+    ErhTell({ErhLevel::kMajor, where}, failed, PlainText(path), status);
   }
 }
 

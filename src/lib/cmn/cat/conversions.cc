@@ -108,6 +108,8 @@ CatalogEntryText Show(const Conversion& as, const char* text) {
   return Print(OneOf(as.letter, "sS") ? as.style : "", "", 's', text != nullptr ? text : "(null)");
 }
 
+CatalogEntryText Show(const Conversion& as, PlainText plain) { return Show(as, plain.text); }
+
 }  // namespace
 
 Conversions::Conversions(std::string_view text, Dialect dialect) : text_(text) {

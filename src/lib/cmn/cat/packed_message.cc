@@ -123,17 +123,21 @@ void PackText(Packer& packer, const char* text) {
 
 void PackArgument(Packer& packer, MessageId message, const Conversion& conversion,
                   const CatalogArg& argument) {
-  const char* const* text = std::get_if<const char*>(&argument);
-  if (text == nullptr) {
+  const bool outside = std::holds_alternative<PlainText>(argument);
+  const char* text = ArgumentText(argument);
+  if (!outside && !std::holds_alternative<const char*>(argument)) {
     const CatalogEntryText number = FormatArgument(conversion, argument);
     DbgPlain(dbg::kPacking, "buf[%zu] = %s", conversion.argument, number);
     packer.Append(number);
-  } else if (*text == nullptr) {
+  } else if (text == nullptr) {
     DbgTrace(dbg::kUnexpected, "[%s] Got NULL parameter ($%zu) for [%d:%d]", "NlsPackMessageVA",
              conversion.argument, message.set, message.number);
     packer.Append("(NULL)");
+  } else if (outside) {
+    DbgPlain(dbg::kPacking, "Simple message = %s", text);
+    packer.Append(text, Spelling::kPlain);
   } else {
-    PackText(packer, *text);
+    PackText(packer, text);
   }
 }
 

@@ -12,8 +12,9 @@
 namespace zr4 {
 
 /// A text argument may be one of the items below, or itself a packed message, even the previous
-/// result. Any other is plain, and its bytes 0x03 and 0x07, which would end its field or begin an
-/// item, travel as "\x03" and "\x07". One that does not fit travels as "...". Allocates nothing.
+/// result. Any other is plain, and so is every PlainText, whatever it holds: its bytes 0x03 and
+/// 0x07, which would end its field or begin an item, travel as "\x03" and "\x07". One that does
+/// not fit travels as "...". Allocates nothing.
 const char* NlsPackMessageVA(MessageId message, std::span<const CatalogArg> arguments);
 
 template <typename... Args>

@@ -36,10 +36,11 @@ ReportText ErhAddHeader(const ErhErrorStatus& status, const ReportText& text) {
                            CmnGetProgname(), cmnNodename, text, CmnGetAdditionalId());
 }
 
+/// The names come from the system and the environment; only the report itself may be packed.
 ReportText ErhAddHeaderPack(const ErhErrorStatus& status, const ReportText& text) {
   return NlsPackMessage(msg::kReportHeader, NlsPackLiteral(LiteralOf(status.level)),
-                        NlsPackShortTime(status.time), CmnGetProgname(), cmnNodename, text,
-                        CmnGetAdditionalId());
+                        NlsPackShortTime(status.time), PlainText(CmnGetProgname()),
+                        PlainText(cmnNodename), text, PlainText(CmnGetAdditionalId()));
 }
 
 /// A packed message in this process's language, and a plain text as it is.

@@ -146,8 +146,7 @@ std::size_t strformatsize(const FormatItem& item) {
   std::size_t width = item.width;
   if (item.type == FormatType::kWideText) return 0;
   if (item.type == FormatType::kText) {
-    const auto* text = std::get_if<const char*>(&item.value);
-    return std::max(width, text != nullptr ? View(*text).size() : 0);
+    return std::max(width, View(ArgumentText(item.value)).size());
   }
   if (item.type == FormatType::kDouble) width += std::size_t{1} + item.precision;
   return std::max(width, kLeastSizes[static_cast<int>(item.type)]);

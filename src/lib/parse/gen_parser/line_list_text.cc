@@ -184,10 +184,27 @@ bool IsMisread(const KeywordTable& table, const ParserNode& node) {
   return !ValueReadsBack(table, View(PLValueOf(node)));
 }
 
+/// A reader gives every spelling of a row the first value of that row. A value that was set under
+/// a spelling of its own, beside a different one of the same row, would come back as that one.
+/// Nodes that were read keep their order and their spellings, and so come back as they are.
+bool HidesASetValue(const KeywordTable& table, const ParserLine& line) {
+  for (auto node = line.begin(); node != line.end(); ++node) {
+    for (auto other = node + 1; other != line.end(); ++other) {
+      const bool one_was_set = node->index == kNoKeyword || other->index == kNoKeyword;
+      if (one_was_set && node->value != other->value &&
+          RowReadBack(table, *node) == RowReadBack(table, *other)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool HasMisreadNode(const ParserList& list) {
   return std::ranges::any_of(list.lines, [&list](const ParserLine& line) {
-    return std::ranges::any_of(
-        line, [&list](const ParserNode& node) { return IsMisread(list.table, node); });
+    return HidesASetValue(list.table, line) ||
+           std::ranges::any_of(
+               line, [&list](const ParserNode& node) { return IsMisread(list.table, node); });
   });
 }
 

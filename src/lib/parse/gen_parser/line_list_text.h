@@ -14,7 +14,8 @@ Owned<ParserList> PLGetListFromBuffer(KeywordTable table, std::string_view text)
 
 /// False for a null or empty list, and for one that would not be read back as it is: with a keyword
 /// that names no row of its table, or a plain value that holds a line break, or a word with a quote
-/// in it that cannot stand bare (it begins with the quote, holds a tab or reads as a keyword).
+/// in it that cannot stand bare (it begins with the quote, holds a tab or reads as a keyword), or a
+/// value set beside a different one of the same row, which a reader would take for that one.
 bool PLGetBufferFromList(OwnedText& text, const ParserList* list);
 
 }  // namespace zr4

@@ -67,7 +67,13 @@ TEST_F(PackedMessage, NestsThePreviousResult) {
 }
 
 TEST_F(PackedMessage, APlainTextNeitherEndsItsFieldNorBeginsAnItem) {
-  const std::pair<std::string, std::string> cases[] = {
+  struct Case {
+    std::string text;
+    std::string rendered;
+    // Ours, looking so, is taken for a packed message or an item; one from outside never is.
+    bool only_from_outside = false;
+  };
+  const Case cases[] = {
       {"/logs/a\3 b", "</logs/a\\x03 b|16|>"},
       {"\7Z%s%s", "<\\x07Z%s%s|16|>"},
       {"x\7\1[1:1]", "<x\\x07\1[1:1]|16|>"},
@@ -77,9 +83,14 @@ TEST_F(PackedMessage, APlainTextNeitherEndsItsFieldNorBeginsAnItem) {
        "86400\7\1[1:1]",
        "<\\x07\4"
        "86400\\x07\1[1:1]|16|>"},
+      {"15\3 \7\1[1:3]\3 /x\3 full\3 ", "<15\\x03 \\x07\1[1:3]\\x03 /x\\x03 full\\x03 |16|>", true},
+      {"\7\2[2003]", "<\\x07\2[2003]|16|>", true},
   };
-  for (const auto& [text, rendered] : cases) {
-    EXPECT_EQ(Rendered(NlsPackMessage(kFrame, text, "16", "")), rendered) << text;
+  for (const auto& [text, rendered, only_from_outside] : cases) {
+    EXPECT_EQ(Rendered(NlsPackMessage(kFrame, PlainText(text), "16", "")), rendered) << text;
+    if (!only_from_outside) {
+      EXPECT_EQ(Rendered(NlsPackMessage(kFrame, text, "16", "")), rendered) << text;
+    }
   }
 }
 

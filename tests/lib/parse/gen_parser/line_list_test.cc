@@ -78,7 +78,15 @@ TEST(LineList, ValuesAreFoundAndChangedUnderAnySpelling) {
 
 TEST(LineList, WhatIsSetReadsBackAsItWasOrIsNotWritten) {
   const std::string scrambled = "-host h -virt v -secret "s + PLEncode("open sesame").c_str();
-  const std::tuple<const char*, const char*, std::string> cases[] = {
+  struct Case {
+    const char* keyword;
+    const char* value;
+    std::string written;
+    // Set before the keyword above, if given.
+    const char* earlier_keyword = nullptr;
+    const char* earlier_value = nullptr;
+  };
+  const Case cases[] = {
       {"email", "dba\n-host intruder", kNoText},
       {"email", "\"x -virtual y", kNoText},
       {"email", "x \"y", kNoText},
@@ -93,14 +101,23 @@ TEST(LineList, WhatIsSetReadsBackAsItWasOrIsNotWritten) {
       {"virt[ual", "-7", "-host h -virt -7"},
       {"secret[x", "open sesame", scrambled},
       {"secret[", "open sesame", scrambled},
+      // Two spellings of one row: a reader would give both keywords the first value.
+      {"PORTN", "v2", kNoText, "PORT", "open sesame"},
+      {"ts", "v2", kNoText, "t", "open sesame"},
+      {"portnumber", "v2", "-host h -virt v -PORT v2 -portnumber v2", "PORT", "v2"},
   };
-  for (const auto& [keyword, value, written] : cases) {
+  for (const auto& [keyword, value, written, earlier_keyword, earlier_value] : cases) {
     SCOPED_TRACE(value);
     const Owned<ParserList> list = Parse("-host h -virt v");
+    if (earlier_keyword != nullptr) PLSetValue(list->lines.at(0), earlier_keyword, earlier_value);
     PLSetValue(list->lines.at(0), keyword, value);
     EXPECT_EQ(Written(list), written);
     if (written != std::string_view(kNoText)) {
-      EXPECT_STREQ(PLGetValue(Parse(written)->lines.at(0), keyword), value);
+      const Owned<ParserList> read = Parse(written);
+      EXPECT_STREQ(PLGetValue(read->lines.at(0), keyword), value);
+      if (earlier_keyword != nullptr) {
+        EXPECT_STREQ(PLGetValue(read->lines.at(0), earlier_keyword), earlier_value);
+      }
     }
   }
 }
