@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include "lib/cmn/os/file_status.h"
 #include "lib/cmn/os/find_file.h"
 #include "lib/cmn/os/whole_file.h"
+#include "support/link_planter.h"
 #include "support/other_user.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
@@ -308,6 +310,19 @@ TEST_F(Files, ACopyReplacesOnlyWhenAskedAndTakesThePermissions) {
 
   EXPECT_EQ(ZR4_CopyFile("source", "target", kCopyReplace | kCopyAsLink), 0);
   EXPECT_EQ(fs::read_symlink("target"), "source");
+
+  // Sources that open but cannot be read: a directory, and memory that is not mapped.
+  fs::create_directory("folder");
+  for (const char* unreadable : {"folder", "/proc/self/mem"}) {
+    SCOPED_TRACE(unreadable);
+    fs::remove("target");
+    WriteFile("./target", "old");
+    chmod("target", 0600);
+    EXPECT_EQ(ZR4_CopyFile(unreadable, "target", kCopyReplace), -1);
+    EXPECT_EQ(ReadFile("target"), "old");
+    EXPECT_EQ(Status("target").permissions, 0600);
+    ErhClearErrorM();
+  }
 }
 
 TEST_F(Files, ACopyOntoAnotherUsersFileWritesItOrLeavesItAsItWas) {
@@ -318,19 +333,36 @@ TEST_F(Files, ACopyOntoAnotherUsersFileWritesItOrLeavesItAsItWas) {
   WriteFile(source, content);
   fs::permissions(source, fs::perms{0644});
 
-  const std::tuple<mode_t, int, std::string> cases[] = {{0666, 0, content}, {0644, -1, "old"}};
-  for (const auto& [bits, result, left] : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << bits);
+  if (geteuid() != 0) GTEST_SKIP() << "only root can be another user";
+
+  // Nobody copies onto root's file and may not change its bits; root copies onto nobody's, and may.
+  const struct {
+    uid_t owner;
+    mode_t bits;
+    bool by_nobody;
+    unsigned flags;
+    int result;
+    std::string left;
+    mode_t bits_left;
+  } cases[] = {
+      {0, 0666, true, kCopyReplace, 0, content, 0666},
+      {0, 0644, true, kCopyReplace, -1, "old", 0644},
+      {test::kNobody, 0600, false, kCopyReplace | kCopyOwner, 0, content, 0644},
+  };
+  for (const auto& [owner, bits, by_nobody, flags, result, left, bits_left] : cases) {
+    SCOPED_TRACE(testing::Message() << owner << " " << std::oct << bits);
     const std::string target = folder / "theirs";
+    fs::remove(target);
     WriteFile(target, "old");
     chmod(target.c_str(), bits);
+    ASSERT_EQ(chown(target.c_str(), owner, owner), 0);
     {
-      const test::AsNobody someone_else;
-      if (!someone_else.switched()) GTEST_SKIP() << "only root can be another user";
-      EXPECT_EQ(ZR4_CopyFile(source.c_str(), target.c_str(), kCopyReplace), result);
+      std::optional<test::AsNobody> someone_else;
+      if (by_nobody) someone_else.emplace();
+      EXPECT_EQ(ZR4_CopyFile(source.c_str(), target.c_str(), flags), result);
     }
     EXPECT_TRUE(ReadFile(target) == left) << ReadFile(target).size() << " bytes";
-    EXPECT_EQ(Status(target.c_str()).permissions, bits) << "the owner's bits stay";
+    EXPECT_EQ(Status(target.c_str()).permissions, bits_left);
     EXPECT_EQ(Status(target.c_str()).owner, 0);
     ErhClearErrorM();
   }
@@ -344,6 +376,18 @@ TEST_F(Files, AFileIsNotCopiedOntoItself) {
   EXPECT_EQ(ZR4_CopyFile("source", "source", kCopyReplace | kCopyAsLink), -1);
   EXPECT_EQ(ZR4_CopyFile("alias", "source", kCopyReplace | kCopyAsLink), -1);
   EXPECT_EQ(ReadFile("source"), "precious");
+
+  // Nor when a second name of the source takes the target's place between the looks and the open.
+  const std::string content(10000, 'x');
+  WriteFile("./source", content);
+  const test::LinkPlanter planter(runtime / "source", runtime / "target");
+  for (int run = 0; run < 500; ++run) {
+    if (ZR4_CopyFile("source", "target", kCopyReplace) != 0) {
+      EXPECT_EQ(ErhSysErrno(), EINVAL) << "run " << run;
+      ErhClearErrorM();
+    }
+    ASSERT_TRUE(ReadFile("source") == content) << "run " << run;
+  }
 }
 
 TEST_F(Files, NeitherASaveNorACopyWritesThroughALinkAtItsTarget) {
