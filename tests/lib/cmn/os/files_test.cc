@@ -243,9 +243,14 @@ TEST_F(Files, DeletingATreeFollowsNoLink) {
 TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) {
   fs::create_directory("aside");
   fs::create_directory_symlink(runtime.path() / "other", "aside/link");
-  for (int run = 0; run < 1000; ++run) {
-    for (const char* name : {"a", "b", "c"}) WriteFile(std::string("other/") + name, "precious");
-    WriteFile("tree/sub/a", "");
+  // Many names that are also in "other" give the swapper time to turn "tree/sub" into the link
+  // while the walk is in it.
+  constexpr int kNames = 300;
+  for (int run = 0; run < 20; ++run) {
+    for (int name = 0; name < kNames; ++name) {
+      WriteFile("other/" + std::to_string(name), "precious");
+      WriteFile("tree/sub/" + std::to_string(name), "");
+    }
     {
       std::atomic<bool> done = false;
       // "tree/sub" is now a directory, now a link to "other".
@@ -255,7 +260,7 @@ TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) 
       ZR4_DeleteDirectory("tree", kDeleteContents);
       done = true;
     }
-    ASSERT_EQ(std::distance(fs::directory_iterator("other"), {}), 3) << "run " << run;
+    ASSERT_EQ(std::distance(fs::directory_iterator("other"), {}), kNames) << "run " << run;
     fs::remove_all("tree");
     if (!fs::is_symlink("aside/link")) {
       fs::remove_all("aside/link");
