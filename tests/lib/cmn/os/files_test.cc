@@ -238,6 +238,15 @@ TEST_F(Files, DeletingATreeFollowsNoLink) {
   EXPECT_EQ(ZR4_DeleteDirectory("shortcut", kDeleteContents), 0);
   EXPECT_FALSE(fs::exists("tree") || fs::exists("shortcut"));
   EXPECT_EQ(ReadFile("other/precious"), "x");
+
+  // A slash behind the link's name leads to "other" no more than the name alone does.
+  fs::create_directory("dir");
+  fs::create_directory_symlink("../other", "dir/link");
+  EXPECT_EQ(ZR4_DeleteDirectory("dir/link//", kDeleteContents), 0);
+  EXPECT_FALSE(fs::is_symlink("dir/link"));
+  EXPECT_EQ(ReadFile("other/precious"), "x");
+  EXPECT_EQ(ZR4_DeleteDirectory("dir/", kDeleteContents), 0);
+  EXPECT_FALSE(fs::exists("dir"));
 }
 
 TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) {
