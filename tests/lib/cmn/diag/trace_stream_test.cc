@@ -184,6 +184,56 @@ TEST_F(TraceFile, IsMadeAnewOnlyWhereOthersMayTakeNamesAway) {
   EXPECT_THAT(test::ReadFile(trace), HasSubstr("this run"));
 }
 
+TEST_F(TraceFile, WhenAppendingGrowsFromRunToRunWhereOthersMayTakeNamesAway) {
+  const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
+  const test::TempDir ours;
+  fs::permissions(ours.path(), fs::perms{0775});
+  const test::SharedDir shared;
+  for (const fs::path& folder : {ours.path(), shared.path()}) {
+    SCOPED_TRACE(folder.string());
+    const test::ScopedEnv directory("ZR4DBGDIR", folder.string());
+    const fs::path trace = folder / NameWith(pid + "_");
+    for (const char* run : {"first run", "second run"}) {
+      Start("1");
+      DbgPlain(1, "%s", run);
+      DbgEndTrace();
+    }
+    EXPECT_THAT(test::ReadFile(trace), testing::ContainsRegex("first run.*second run"));
+
+    // A second name, be it of the trace itself or of another file of ours, makes it anew.
+    const fs::path alias = folder / "alias";
+    fs::create_hard_link(trace, alias);
+    const std::string before = test::ReadFile(trace);
+    Start("1");
+    DbgPlain(1, "third run");
+    DbgEndTrace();
+    EXPECT_EQ(test::ReadFile(alias), before);
+    EXPECT_THAT(test::ReadFile(trace), AllOf(HasSubstr("third run"), Not(HasSubstr("first run"))));
+
+    const fs::path victim = folder / "victim";
+    test::WriteFile(victim, "precious");
+    fs::remove(trace);
+    fs::create_hard_link(victim, trace);
+    Start("1");
+    DbgEndTrace();
+    EXPECT_EQ(test::ReadFile(victim), "precious");
+
+    // Nor is another file of ours moved there, though it took the inode of the trace made anew.
+    fs::remove(trace);
+    fs::remove(victim);
+    Start("1");
+    DbgEndTrace();
+    fs::remove(trace);
+    test::WriteFile(victim, "precious");
+    const Descriptor kept(open(victim.c_str(), O_RDONLY | O_CLOEXEC));
+    fs::rename(victim, trace);
+    Start("1");
+    DbgEndTrace();
+    EXPECT_EQ(test::ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
+    fs::remove(trace);
+  }
+}
+
 TEST_F(TraceFile, WhenCircularIsEmptiedWhereItStands) {
   const test::ScopedUmask mask(022);
   const fs::path trace = runtime / NameWith(pid + "_");
