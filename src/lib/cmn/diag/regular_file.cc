@@ -114,13 +114,30 @@ Descriptor OpenFolderOf(const char* path) {
   return Descriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+/// Whether others than its owner may take away a name in the folder that leads to a file of ours:
+/// all who can write a folder that is not sticky.
+bool OthersThanItsOwnerMay(const struct stat& folder) {
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0;
+}
+
 /// Whether somebody besides us and root may take away a name in the folder that leads to a file of
 /// ours: its owner may, and so may all who can write a folder that is not sticky.
 bool OthersMayTakeNamesAway(int folder) {
   struct stat status = {};
   if (fstat(folder, &status) != 0) return true;
   if (status.st_uid != geteuid() && status.st_uid != 0) return true;
-  return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0;
+  return OthersThanItsOwnerMay(status);
+}
+
+/// Whether a name that we could not take away may still be opened where it stands: a mount point,
+/// which nobody can take away, or a name in a folder where only its owner can, whom we trust as
+/// the administrator who prepared the file. The cause stays in errno.
+bool MayStandWhereItIs(int folder) {
+  const KeptErrno kept;
+  if (errno == EBUSY) return true;
+  if (errno != EACCES && errno != EPERM) return false;
+  struct stat status = {};
+  return fstat(folder, &status) == 0 && !OthersThanItsOwnerMay(status);
 }
 
 /// The status of what has the name in the folder, be it a link.
@@ -198,7 +215,8 @@ Descriptor OpenWhereItStands(int folder, const char* name, int flags, mode_t per
 /// Where others may take a name away again, no look at the name can tell whether a second name
 /// led to another file of ours at the open. There, though, anybody may remove our file as well: so
 /// the name goes, and the file is made anew, ours alone as it is made. A folder that we may not
-/// write leaves only the open where the file stands, as an administrator prepared it.
+/// write, and only its owner may, leaves only the open where the file stands, as an administrator
+/// prepared it; where others may write it, though we may not, nothing of ours is opened at all.
 Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions, NewFileBits bits) {
   for (int attempt = 1;; ++attempt) {
     if (const int refusal = RefusalToReplace(folder, name); refusal != 0) {
@@ -206,7 +224,7 @@ Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions,
       return Descriptor();
     }
     if (unlinkat(folder, name, 0) != 0) {
-      if (errno == EACCES || errno == EPERM) {
+      if (MayStandWhereItIs(folder)) {
         return OpenWhereItStands(folder, name, flags, permissions, FileSharing::kOwnOnly, bits);
       }
       if (errno != ENOENT) return Descriptor();

@@ -222,6 +222,31 @@ TEST_F(FileModeTest, NoFileThatASecondNameLedToAtTheOpenIsEmptied) {
   }
 }
 
+TEST_F(FileModeTest, NoFileIsOpenedInAFolderThatOthersMayWriteButWeMayNot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can be other users";
+  // An administrator's folder that its group may write; the group is not ours, but the planter's.
+  constexpr uid_t kGroupMember = 12345;
+  constexpr gid_t kGroup = 12345;
+  const TempDir folder;
+  ASSERT_EQ(chown(folder.path().c_str(), 0, kGroup), 0);
+  fs::permissions(folder.path(), fs::perms{0775});
+  const std::string secret = folder / "secret";
+  const std::string stream = folder / "stream";
+  WriteFile(secret, "precious");
+  ASSERT_EQ(chown(secret.c_str(), kNobody, kNobody), 0);
+  fs::permissions(secret, fs::perms{0600});
+  const Descriptor kept(open(secret.c_str(), O_RDONLY | O_CLOEXEC));
+  {
+    const LinkPlanter planter(secret, stream, kGroupMember, Planting::kMove, kGroup);
+    InThreadAs(kNobody, [&] {
+      for (int run = 0; run < 5000; ++run) {
+        ASSERT_FALSE(StreamFile(stream.c_str(), StreamFile::Use::kWrite).IsOpen()) << run;
+      }
+    });
+  }
+  EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
+}
+
 TEST_F(FileModeTest, WhereOthersMayTakeNamesAwayAStreamFileIsMadeAnew) {
   const SharedDir shared;
   const std::string victim = shared / "precious";

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +180,33 @@ TEST_F(Files, NoDescriptorIsHandedToAProgramThatTheProcessStarts) {
   };
   WriteFile("./old", "old");
   for (const auto& [opener, flags] : cases) EXPECT_EQ(flags(), FD_CLOEXEC) << opener;
+}
+
+TEST_F(Files, AFileOfOursMountedWhereOthersMayTakeNamesAwayIsWrittenWhereItStands) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root mounts";
+  const test::SharedDir shared;
+  const test::TempDir elsewhere;
+  const std::string file = elsewhere / "file";
+  const std::string name = shared / "mounted";
+  WriteFile(file, "old");
+  WriteFile(name, "");
+  const pid_t child = fork();
+  if (child == 0) {
+    // The child's mounts are its own, and go with it.
+    const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         mount(file.c_str(), name.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!mounted) _exit(2);
+    const int fd =
+        OpenInPlace(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600, FileSharing::kOwnOnly)
+            .release();
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mounts of our own here";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(file), "");
 }
 
 TEST_F(Files, AnUnexpectedFailureIsLoggedAndKeepsErrno) {
