@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "support/restoring.h"
 #include "support/sandbox.h"
@@ -40,6 +42,21 @@ class AsNobody {
   const ScopedEffectiveUser user_;
   const bool switched_;
 };
+
+/// Runs the call in a thread of its own that alone acts as the user, while the process's other
+/// threads go on as they are: the C library gives a change of user to every thread, the kernel's
+/// own call only to the caller, whose change ends with it. Only root can be another user.
+template <typename Call>
+void InThreadAs(uid_t user, Call&& call) {
+  const KeptDumpable dumpable;
+  std::thread([&] {
+    if (syscall(SYS_setresuid, -1, user, -1) != 0) {
+      ADD_FAILURE() << "still user " << geteuid();
+      return;
+    }
+    call();
+  }).join();
+}
 
 /// A folder that every user may write into, removed with all that is in it; sticky or not.
 class SharedDir : public TempDir {

@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "lib/cmn/base/fixed_text.h"
@@ -19,6 +24,66 @@ namespace {
 
 /// How often a name that somebody gives again as soon as it is taken away is tried.
 constexpr int kMakeAttempts = 4;
+
+/// What tells one file from every other for the life of the process. An inode number is given to
+/// the next file at once when its file goes, so the time of birth goes with it where the file
+/// system keeps one.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t born_seconds = 0;
+  std::uint32_t born_nanoseconds = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+/// A file that this process made anew. Its fields are stored one by one, safe to read from any
+/// thread: a look that meets them half-stored sees the file forgotten, the file remembered, or a
+/// mixture that matches no file at all.
+struct MadeFile {
+  std::atomic<std::uint64_t> device;
+  std::atomic<std::uint64_t> inode;
+  std::atomic<std::int64_t> born_seconds;
+  std::atomic<std::uint32_t> born_nanoseconds;
+};
+
+/// The files made anew lately, for the life of the process, the oldest giving way. A process runs
+/// one stream at a time, and each stream makes few; a file forgotten is only made anew once more.
+constexpr std::size_t kRememberedFiles = 16;
+constinit std::array<MadeFile, kRememberedFiles> made_anew;
+constinit std::atomic<std::size_t> next_made_anew;
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+  struct statx status = {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0) {
+    return std::nullopt;
+  }
+  FileIdentity identity = {.device = makedev(status.stx_dev_major, status.stx_dev_minor),
+                           .inode = status.stx_ino};
+  if ((status.stx_mask & STATX_BTIME) != 0) {
+    identity.born_seconds = status.stx_btime.tv_sec;
+    identity.born_nanoseconds = status.stx_btime.tv_nsec;
+  }
+  return identity;
+}
+
+void RememberMadeAnew(int fd) {
+  const std::optional<FileIdentity> identity = IdentityOf(fd);
+  if (!identity) return;
+  MadeFile& made = made_anew[next_made_anew++ % kRememberedFiles];
+  made.device = identity->device;
+  made.inode = identity->inode;
+  made.born_seconds = identity->born_seconds;
+  made.born_nanoseconds = identity->born_nanoseconds;
+}
+
+bool WasMadeAnew(int fd) {
+  const std::optional<FileIdentity> identity = IdentityOf(fd);
+  return identity && std::ranges::any_of(made_anew, [&](const MadeFile& made) {
+           return FileIdentity{made.device, made.inode, made.born_seconds, made.born_nanoseconds} ==
+                  *identity;
+         });
+}
 
 /// A hard link made by somebody else would let us truncate or fill the file it names.
 bool IsOurAlone(const struct stat& status) {
@@ -49,13 +114,30 @@ Descriptor OpenFolderOf(const char* path) {
   return Descriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
+/// Whether others than its owner may take away a name in the folder that leads to a file of ours:
+/// all who can write a folder that is not sticky.
+bool OthersThanItsOwnerMay(const struct stat& folder) {
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (folder.st_mode & S_ISVTX) == 0;
+}
+
 /// Whether somebody besides us and root may take away a name in the folder that leads to a file of
 /// ours: its owner may, and so may all who can write a folder that is not sticky.
 bool OthersMayTakeNamesAway(int folder) {
   struct stat status = {};
   if (fstat(folder, &status) != 0) return true;
   if (status.st_uid != geteuid() && status.st_uid != 0) return true;
-  return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0;
+  return OthersThanItsOwnerMay(status);
+}
+
+/// Whether a name that we could not take away may still be opened where it stands: a mount point,
+/// which nobody can take away, or a name in a folder where only its owner can, whom we trust as
+/// the administrator who prepared the file. The cause stays in errno.
+bool MayStandWhereItIs(int folder) {
+  const KeptErrno kept;
+  if (errno == EBUSY) return true;
+  if (errno != EACCES && errno != EPERM) return false;
+  struct stat status = {};
+  return fstat(folder, &status) == 0 && !OthersThanItsOwnerMay(status);
 }
 
 /// The status of what has the name in the folder, be it a link.
@@ -133,7 +215,8 @@ Descriptor OpenWhereItStands(int folder, const char* name, int flags, mode_t per
 /// Where others may take a name away again, no look at the name can tell whether a second name
 /// led to another file of ours at the open. There, though, anybody may remove our file as well: so
 /// the name goes, and the file is made anew, ours alone as it is made. A folder that we may not
-/// write leaves only the open where the file stands, as an administrator prepared it.
+/// write, and only its owner may, leaves only the open where the file stands, as an administrator
+/// prepared it; where others may write it, though we may not, nothing of ours is opened at all.
 Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions, NewFileBits bits) {
   for (int attempt = 1;; ++attempt) {
     if (const int refusal = RefusalToReplace(folder, name); refusal != 0) {
@@ -141,15 +224,33 @@ Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions,
       return Descriptor();
     }
     if (unlinkat(folder, name, 0) != 0) {
-      if (errno == EACCES || errno == EPERM) {
+      if (MayStandWhereItIs(folder)) {
         return OpenWhereItStands(folder, name, flags, permissions, FileSharing::kOwnOnly, bits);
       }
       if (errno != ENOENT) return Descriptor();
     }
 
     Descriptor fd = OpenAt(folder, name, (flags & ~O_TRUNC) | O_EXCL, permissions, bits);
+    if (fd) RememberMadeAnew(fd.get());
     if (fd || errno != EEXIST || attempt == kMakeAttempts) return fd;
   }
+}
+
+/// A file that this process made anew is kept and written where it stands, as long as the name
+/// leads to it and it has no other, so that each stream's trace follows the one before. What has
+/// the name is looked at before the open, which thus never meets a device or a pipe.
+Descriptor KeepMadeAnew(int folder, const char* name, int flags, mode_t permissions,
+                        NewFileBits bits) {
+  struct stat named = {};
+  if (StatusAt(folder, name, named) != 0 || RefusalOf(named, FileSharing::kOwnOnly) != 0) {
+    return Descriptor();
+  }
+  Descriptor fd = OpenAt(folder, name, flags & ~O_CREAT, permissions, bits);
+  if (!fd || !WasMadeAnew(fd.get()) ||
+      RefusalOfOpened(fd.get(), folder, name, FileSharing::kOwnOnly) != 0) {
+    return Descriptor();
+  }
+  return fd;
 }
 
 std::FILE* WriterOver(Descriptor fd) {
@@ -174,6 +275,9 @@ Descriptor OpenInPlace(const char* path, int flags, mode_t permissions, FileShar
   }
   const bool makes_anew = (flags & (O_CREAT | O_EXCL)) == O_CREAT;
   if (makes_anew && OthersMayTakeNamesAway(folder.get())) {
+    if ((flags & O_TRUNC) == 0) {
+      if (Descriptor kept = KeepMadeAnew(folder.get(), name, flags, permissions, bits)) return kept;
+    }
     return MakeAnew(folder.get(), name, flags, permissions, bits);
   }
   return OpenWhereItStands(folder.get(), name, flags, permissions, sharing, bits);

@@ -43,8 +43,16 @@ enum class NewFileBits {
 /// In any other folder, somebody may give a second name to another file of ours and take it away
 /// again between any two looks; but there anybody may remove our file as well. So with O_CREAT and
 /// without O_EXCL, the name is taken away (be it one of more names of a file of ours) and the file
-/// is made anew, ours alone from the start, empty even without O_TRUNC; it gets its bits as a new
-/// file does. Where we may not take the name away, the file is opened where it stands after all.
+/// is made anew, ours alone from the start; it gets its bits as a new file does. Without O_TRUNC,
+/// a file that this process made so before is kept and written where it stands, as long as the
+/// name leads to it alone: an appending trace goes on from stream to stream. Anything else is made
+/// anew, empty even without O_TRUNC.
+///
+/// Where we may not take the name away, the file is opened where it stands only if nobody but the
+/// folder's owner, trusted as the administrator who prepared the file, could take it away either:
+/// the name is a mount point, or others may not write the folder, or it is sticky. Where others
+/// may write the folder but we may not, nothing is opened, and errno says why the name could not
+/// be taken away.
 ///
 /// A kShared file need only be a regular file once open. It is appended to, never emptied.
 Descriptor OpenInPlace(const char* path, int flags, mode_t permissions, FileSharing sharing,

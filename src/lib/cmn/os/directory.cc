@@ -94,6 +94,22 @@ int delete_dir_entries(DIR* listing, const char* directory) {
   return 0;
 }
 
+/// The path without the slashes at its end, with which its status and its opening would follow a
+/// link at its last name into another directory; a lone "/" stays. The path itself when it ends
+/// otherwise, else the copy; null, with ENAMETOOLONG, when the copy cannot hold it.
+const char* WithoutEndingSlashes(const char* path, PathText& copy) {
+  if (path == nullptr) return path;
+  std::string_view kept = path;
+  while (kept.size() > 1 && kept.ends_with('/')) kept.remove_suffix(1);
+  if (kept.size() == std::strlen(path)) return path;
+  if (kept.size() > PathText::kCapacity) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  copy = kept;
+  return copy.c_str();
+}
+
 }  // namespace
 
 bool IsDirectory(const char* path) {
@@ -114,6 +130,10 @@ int ZR4_ChangeDirectory(const char* path) {
 }
 
 int ZR4_DeleteDirectory(const char* path, unsigned flags) {
+  PathText copy;
+  const char* const given = path;
+  path = WithoutEndingSlashes(given, copy);
+  if (path == nullptr) return CallFailed("stat/lstat", given);
   struct stat status = {};
   if (OwnStatus(AT_FDCWD, path, path, status) != 0) return -1;
 

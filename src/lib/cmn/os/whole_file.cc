@@ -66,6 +66,11 @@ int Close(const char* caller, const char* path, Descriptor& file) {
 
 // The steps of ZR4_CopyFile give its results and leave the cause in errno.
 
+/// Whether both statuses are of one file.
+bool IsSameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 using StatCall = int (*)(const char*, struct stat*);
 
 /// Whether both paths name one file, each as seen by stat or by lstat.
@@ -74,7 +79,7 @@ bool IsSameFile(const char* source, StatCall source_status, const char* target,
   struct stat from = {};
   struct stat to = {};
   return source_status(source, &from) == 0 && target_status(target, &to) == 0 &&
-         from.st_dev == to.st_dev && from.st_ino == to.st_ino;
+         IsSameFile(from, to);
 }
 
 /// Whether replacing the target would destroy the source.
@@ -83,11 +88,25 @@ bool WouldDestroySource(const char* source, const char* target, bool as_link) {
   return IsSameFile(source, stat, target, lstat) || IsSameFile(source, lstat, target, lstat);
 }
 
-int CopyBytes(int from, int to) {
+/// Makes an old target ready for the copy: it takes the source's bits and is emptied. Another
+/// user's file that we may write but whose bits only its owner may change keeps those bits.
+int TakeOver(int to, const struct stat& status, mode_t permissions) {
+  if ((status.st_mode & ALLPERMS) != permissions && fchmod(to, permissions) != 0 &&
+      (errno != EPERM || status.st_uid == geteuid())) {
+    return -1;
+  }
+  return ftruncate(to, 0);
+}
+
+/// The target is changed only once the source has given its first piece: a source that opens but
+/// cannot be read, such as a directory, leaves the target as it was.
+int CopyBytes(int from, int to, const struct stat& target, mode_t permissions) {
   std::array<std::byte, kCopyPiece> piece;
-  for (;;) {
+  for (bool first = true;; first = false) {
     const ssize_t count = ZR4_ReadFile(from, piece);
-    if (count <= 0) return static_cast<int>(count);
+    if (count < 0) return -1;
+    if (first && TakeOver(to, target, permissions) != 0) return -1;
+    if (count == 0) return 0;
     const ssize_t written = ZR4_WriteFile(to, std::span(piece).first(count));
     if (written == count) continue;
     if (written >= 0) errno = ENOSPC;
@@ -98,13 +117,9 @@ int CopyBytes(int from, int to) {
 /// A link at the target is refused: the file it leads to is not ours to overwrite. So is a named
 /// pipe or a device, which would swallow the copy, hold it up for ever or become the process's
 /// terminal; one that stands there to be replaced is not even opened, and the open waits for
-/// nothing, since a regular file takes no notice of O_NONBLOCK.
-///
-/// Nothing is emptied before all is ready to copy. A file that the call makes gets the bits given;
-/// an old one of ours takes them on, and another's keeps those that its owner gave it, since only
-/// the owner may change them.
-Descriptor OpenTarget(const char* target, bool replace, mode_t permissions) {
-  struct stat status = {};
+/// nothing, since a regular file takes no notice of O_NONBLOCK. A file that the call makes gets
+/// the bits given; an old one is opened as it is, its status left in `status`.
+Descriptor OpenTarget(const char* target, bool replace, mode_t permissions, struct stat& status) {
   if (replace && lstat(target, &status) == 0 && !S_ISREG(status.st_mode)) {
     errno = S_ISLNK(status.st_mode) ? ELOOP : EINVAL;
     return Descriptor();
@@ -117,11 +132,6 @@ Descriptor OpenTarget(const char* target, bool replace, mode_t permissions) {
     errno = EINVAL;
     return Descriptor();
   }
-  const bool ours = status.st_uid == geteuid();
-  if (ours && (status.st_mode & ALLPERMS) != permissions && fchmod(to.get(), permissions) != 0) {
-    return Descriptor();
-  }
-  if (status.st_size != 0 && ftruncate(to.get(), 0) != 0) return Descriptor();
   return to;
 }
 
@@ -130,8 +140,16 @@ int MakeCopy(const char* source, const char* target, unsigned flags) {
   struct stat status = {};
   if (!from || fstat(from.get(), &status) != 0) return -1;
 
-  Descriptor to(OpenTarget(target, (flags & kCopyReplace) != 0, status.st_mode & ACCESSPERMS));
-  if (!to || CopyBytes(from.get(), to.get()) != 0) return -1;
+  const mode_t permissions = status.st_mode & ACCESSPERMS;
+  struct stat old = {};
+  Descriptor to(OpenTarget(target, (flags & kCopyReplace) != 0, permissions, old));
+  if (!to) return -1;
+  // A second name of the source may have taken the target's place since the paths were compared.
+  if (IsSameFile(status, old)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (CopyBytes(from.get(), to.get(), old, permissions) != 0) return -1;
 
   const bool owned = !(flags & kCopyOwner) || fchown(to.get(), status.st_uid, status.st_gid) == 0;
   if (ZR4_CloseFile(to.release()) != 0) return -1;

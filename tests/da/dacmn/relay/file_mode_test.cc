@@ -189,24 +189,62 @@ TEST_F(FileModeTest, NeitherDirectionGoesThroughWhatSomeoneElsePutAtThePath) {
 }
 
 TEST_F(FileModeTest, NoFileThatASecondNameLedToAtTheOpenIsEmptied) {
-  // Where others may take a name away, another user plants it, in a file that all may write.
+  // Where others may take a name away, another user plants it: a second name of a file that all
+  // may write, or any file moved onto it and back.
   const SharedDir shared;
-  const std::pair<fs::path, uid_t> folders[] = {{runtime_.path(), geteuid()},
-                                                {shared.path(), kNobody}};
-  for (const auto& [folder, linker] : folders) {
-    SCOPED_TRACE(folder);
+  const struct {
+    fs::path folder;
+    uid_t planter;
+    Planting planting;
+    fs::perms bits;
+  } cases[] = {
+      {runtime_.path(), geteuid(), Planting::kSecondName, fs::perms{0666}},
+      {shared.path(), kNobody, Planting::kSecondName, fs::perms{0666}},
+      {shared.path(), kNobody, Planting::kMove, fs::perms{0600}},
+  };
+  for (const auto& [folder, planter, planting, bits] : cases) {
+    SCOPED_TRACE(folder.string() + " " + std::to_string(int(planting)));
     const std::string victim = folder / "precious";
     const std::string stream = folder / "stream";
     WriteFile(victim, "precious");
-    fs::permissions(victim, fs::perms{0666});
+    fs::permissions(victim, bits);
+    // Where others may take names away, the victim may lose its own; its bytes are what count.
+    const Descriptor kept(open(victim.c_str(), O_RDONLY | O_CLOEXEC));
     {
-      const LinkPlanter planter(victim, stream, linker);
-      for (int run = 0; run < 300; ++run) {
+      const LinkPlanter planting_names(victim, stream, planter, planting);
+      for (int run = 0; run < 2000; ++run) {
         const StreamFile file(stream.c_str(), StreamFile::Use::kWrite);
       }
     }
-    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
+    fs::remove(stream);
+    fs::remove(victim);
   }
+}
+
+TEST_F(FileModeTest, NoFileIsOpenedInAFolderThatOthersMayWriteButWeMayNot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can be other users";
+  // An administrator's folder that its group may write; the group is not ours, but the planter's.
+  constexpr uid_t kGroupMember = 12345;
+  constexpr gid_t kGroup = 12345;
+  const TempDir folder;
+  ASSERT_EQ(chown(folder.path().c_str(), 0, kGroup), 0);
+  fs::permissions(folder.path(), fs::perms{0775});
+  const std::string secret = folder / "secret";
+  const std::string stream = folder / "stream";
+  WriteFile(secret, "precious");
+  ASSERT_EQ(chown(secret.c_str(), kNobody, kNobody), 0);
+  fs::permissions(secret, fs::perms{0600});
+  const Descriptor kept(open(secret.c_str(), O_RDONLY | O_CLOEXEC));
+  {
+    const LinkPlanter planter(secret, stream, kGroupMember, Planting::kMove, kGroup);
+    InThreadAs(kNobody, [&] {
+      for (int run = 0; run < 5000; ++run) {
+        ASSERT_FALSE(StreamFile(stream.c_str(), StreamFile::Use::kWrite).IsOpen()) << run;
+      }
+    });
+  }
+  EXPECT_EQ(ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
 }
 
 TEST_F(FileModeTest, WhereOthersMayTakeNamesAwayAStreamFileIsMadeAnew) {

@@ -109,25 +109,36 @@ TEST_F(TraceFile, IsNeverOpenedThroughALinkNorUnderASecondName) {
 TEST_F(TraceFile, NeitherEmptiesNorFillsAFileThatASecondNameLedToAtItsOpen) {
   const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
   // Where others may take a name away, another user plants it: a file that all may write can be
-  // given a name by anyone, protected links or not.
+  // given a second name by anyone, protected links or not, and any file can be moved onto it.
   const test::SharedDir shared;
-  const std::pair<fs::path, uid_t> folders[] = {{runtime.path(), geteuid()},
-                                                {shared.path(), test::kNobody}};
-  for (const auto& [folder, linker] : folders) {
+  const struct {
+    fs::path folder;
+    uid_t planter;
+    test::Planting planting;
+    fs::perms bits;
+  } cases[] = {
+      {runtime.path(), geteuid(), test::Planting::kSecondName, fs::perms{0666}},
+      {shared.path(), test::kNobody, test::Planting::kSecondName, fs::perms{0666}},
+      {shared.path(), test::kNobody, test::Planting::kMove, fs::perms{0600}},
+  };
+  for (const auto& [folder, planter, planting, bits] : cases) {
     const test::ScopedEnv directory("ZR4DBGDIR", folder.string());
     const fs::path victim = folder / "victim";
     const fs::path trace = folder / NameWith(pid + "_");
     for (const char* ranges : {"1,C", "1"}) {
-      SCOPED_TRACE(folder.string() + " " + ranges);
+      SCOPED_TRACE(folder.string() + " " + ranges + " " + std::to_string(int(planting)));
       test::WriteFile(victim, "precious");
-      fs::permissions(victim, fs::perms{0666});
+      fs::permissions(victim, bits);
+      // Where others may take names away, the victim may lose its own; its bytes are what count.
+      const Descriptor kept(open(victim.c_str(), O_RDONLY | O_CLOEXEC));
       {
-        const test::LinkPlanter planter(victim, trace, linker);
+        const test::LinkPlanter planting_names(victim, trace, planter, planting);
         for (int run = 0; run < 300; ++run) Start(ranges);
         DbgEndTrace();
       }
-      EXPECT_EQ(test::ReadFile(victim), "precious");
+      EXPECT_EQ(test::ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
       fs::remove(trace);
+      fs::remove(victim);
     }
   }
 }
@@ -171,6 +182,56 @@ TEST_F(TraceFile, IsMadeAnewOnlyWhereOthersMayTakeNamesAway) {
   DbgEndTrace();
   EXPECT_EQ(test::ReadFile(victim), "precious");
   EXPECT_THAT(test::ReadFile(trace), HasSubstr("this run"));
+}
+
+TEST_F(TraceFile, WhenAppendingGrowsFromRunToRunWhereOthersMayTakeNamesAway) {
+  const test::ScopedEnv fallback("ZR4DBG_PATH", runtime.path().string());
+  const test::TempDir ours;
+  fs::permissions(ours.path(), fs::perms{0775});
+  const test::SharedDir shared;
+  for (const fs::path& folder : {ours.path(), shared.path()}) {
+    SCOPED_TRACE(folder.string());
+    const test::ScopedEnv directory("ZR4DBGDIR", folder.string());
+    const fs::path trace = folder / NameWith(pid + "_");
+    for (const char* run : {"first run", "second run"}) {
+      Start("1");
+      DbgPlain(1, "%s", run);
+      DbgEndTrace();
+    }
+    EXPECT_THAT(test::ReadFile(trace), testing::ContainsRegex("first run.*second run"));
+
+    // A second name, be it of the trace itself or of another file of ours, makes it anew.
+    const fs::path alias = folder / "alias";
+    fs::create_hard_link(trace, alias);
+    const std::string before = test::ReadFile(trace);
+    Start("1");
+    DbgPlain(1, "third run");
+    DbgEndTrace();
+    EXPECT_EQ(test::ReadFile(alias), before);
+    EXPECT_THAT(test::ReadFile(trace), AllOf(HasSubstr("third run"), Not(HasSubstr("first run"))));
+
+    const fs::path victim = folder / "victim";
+    test::WriteFile(victim, "precious");
+    fs::remove(trace);
+    fs::create_hard_link(victim, trace);
+    Start("1");
+    DbgEndTrace();
+    EXPECT_EQ(test::ReadFile(victim), "precious");
+
+    // Nor is another file of ours moved there, though it took the inode of the trace made anew.
+    fs::remove(trace);
+    fs::remove(victim);
+    Start("1");
+    DbgEndTrace();
+    fs::remove(trace);
+    test::WriteFile(victim, "precious");
+    const Descriptor kept(open(victim.c_str(), O_RDONLY | O_CLOEXEC));
+    fs::rename(victim, trace);
+    Start("1");
+    DbgEndTrace();
+    EXPECT_EQ(test::ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
+    fs::remove(trace);
+  }
 }
 
 TEST_F(TraceFile, WhenCircularIsEmptiedWhereItStands) {

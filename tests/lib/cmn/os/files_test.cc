@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -19,6 +22,7 @@
 #include "lib/cmn/os/file_status.h"
 #include "lib/cmn/os/find_file.h"
 #include "lib/cmn/os/whole_file.h"
+#include "support/link_planter.h"
 #include "support/other_user.h"
 #include "support/restoring.h"
 #include "support/runtime.h"
@@ -178,6 +182,33 @@ TEST_F(Files, NoDescriptorIsHandedToAProgramThatTheProcessStarts) {
   for (const auto& [opener, flags] : cases) EXPECT_EQ(flags(), FD_CLOEXEC) << opener;
 }
 
+TEST_F(Files, AFileOfOursMountedWhereOthersMayTakeNamesAwayIsWrittenWhereItStands) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root mounts";
+  const test::SharedDir shared;
+  const test::TempDir elsewhere;
+  const std::string file = elsewhere / "file";
+  const std::string name = shared / "mounted";
+  WriteFile(file, "old");
+  WriteFile(name, "");
+  const pid_t child = fork();
+  if (child == 0) {
+    // The child's mounts are its own, and go with it.
+    const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         mount(file.c_str(), name.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (!mounted) _exit(2);
+    const int fd =
+        OpenInPlace(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600, FileSharing::kOwnOnly)
+            .release();
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no mounts of our own here";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(file), "");
+}
+
 TEST_F(Files, AnUnexpectedFailureIsLoggedAndKeepsErrno) {
   EXPECT_EQ(ZR4_StatFile("missing", nullptr), kStatNoSuchFile);
   EXPECT_EQ(Logged(), "");
@@ -236,14 +267,28 @@ TEST_F(Files, DeletingATreeFollowsNoLink) {
   EXPECT_EQ(ZR4_DeleteDirectory("shortcut", kDeleteContents), 0);
   EXPECT_FALSE(fs::exists("tree") || fs::exists("shortcut"));
   EXPECT_EQ(ReadFile("other/precious"), "x");
+
+  // A slash behind the link's name leads to "other" no more than the name alone does.
+  fs::create_directory("dir");
+  fs::create_directory_symlink("../other", "dir/link");
+  EXPECT_EQ(ZR4_DeleteDirectory("dir/link//", kDeleteContents), 0);
+  EXPECT_FALSE(fs::is_symlink("dir/link"));
+  EXPECT_EQ(ReadFile("other/precious"), "x");
+  EXPECT_EQ(ZR4_DeleteDirectory("dir/", kDeleteContents), 0);
+  EXPECT_FALSE(fs::exists("dir"));
 }
 
 TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) {
   fs::create_directory("aside");
   fs::create_directory_symlink(runtime.path() / "other", "aside/link");
-  for (int run = 0; run < 1000; ++run) {
-    for (const char* name : {"a", "b", "c"}) WriteFile(std::string("other/") + name, "precious");
-    WriteFile("tree/sub/a", "");
+  // Many names that are also in "other" give the swapper time to turn "tree/sub" into the link
+  // while the walk is in it.
+  constexpr int kNames = 300;
+  for (int run = 0; run < 20; ++run) {
+    for (int name = 0; name < kNames; ++name) {
+      WriteFile("other/" + std::to_string(name), "precious");
+      WriteFile("tree/sub/" + std::to_string(name), "");
+    }
     {
       std::atomic<bool> done = false;
       // "tree/sub" is now a directory, now a link to "other".
@@ -253,7 +298,7 @@ TEST_F(Files, DeletingATreeFollowsNoLinkThatTakesThePlaceOfADirectoryMeanwhile) 
       ZR4_DeleteDirectory("tree", kDeleteContents);
       done = true;
     }
-    ASSERT_EQ(std::distance(fs::directory_iterator("other"), {}), 3) << "run " << run;
+    ASSERT_EQ(std::distance(fs::directory_iterator("other"), {}), kNames) << "run " << run;
     fs::remove_all("tree");
     if (!fs::is_symlink("aside/link")) {
       fs::remove_all("aside/link");
@@ -308,6 +353,19 @@ TEST_F(Files, ACopyReplacesOnlyWhenAskedAndTakesThePermissions) {
 
   EXPECT_EQ(ZR4_CopyFile("source", "target", kCopyReplace | kCopyAsLink), 0);
   EXPECT_EQ(fs::read_symlink("target"), "source");
+
+  // Sources that open but cannot be read: a directory, and memory that is not mapped.
+  fs::create_directory("folder");
+  for (const char* unreadable : {"folder", "/proc/self/mem"}) {
+    SCOPED_TRACE(unreadable);
+    fs::remove("target");
+    WriteFile("./target", "old");
+    chmod("target", 0600);
+    EXPECT_EQ(ZR4_CopyFile(unreadable, "target", kCopyReplace), -1);
+    EXPECT_EQ(ReadFile("target"), "old");
+    EXPECT_EQ(Status("target").permissions, 0600);
+    ErhClearErrorM();
+  }
 }
 
 TEST_F(Files, ACopyOntoAnotherUsersFileWritesItOrLeavesItAsItWas) {
@@ -318,19 +376,36 @@ TEST_F(Files, ACopyOntoAnotherUsersFileWritesItOrLeavesItAsItWas) {
   WriteFile(source, content);
   fs::permissions(source, fs::perms{0644});
 
-  const std::tuple<mode_t, int, std::string> cases[] = {{0666, 0, content}, {0644, -1, "old"}};
-  for (const auto& [bits, result, left] : cases) {
-    SCOPED_TRACE(testing::Message() << std::oct << bits);
+  if (geteuid() != 0) GTEST_SKIP() << "only root can be another user";
+
+  // Nobody copies onto root's file and may not change its bits; root copies onto nobody's, and may.
+  const struct {
+    uid_t owner;
+    mode_t bits;
+    bool by_nobody;
+    unsigned flags;
+    int result;
+    std::string left;
+    mode_t bits_left;
+  } cases[] = {
+      {0, 0666, true, kCopyReplace, 0, content, 0666},
+      {0, 0644, true, kCopyReplace, -1, "old", 0644},
+      {test::kNobody, 0600, false, kCopyReplace | kCopyOwner, 0, content, 0644},
+  };
+  for (const auto& [owner, bits, by_nobody, flags, result, left, bits_left] : cases) {
+    SCOPED_TRACE(testing::Message() << owner << " " << std::oct << bits);
     const std::string target = folder / "theirs";
+    fs::remove(target);
     WriteFile(target, "old");
     chmod(target.c_str(), bits);
+    ASSERT_EQ(chown(target.c_str(), owner, owner), 0);
     {
-      const test::AsNobody someone_else;
-      if (!someone_else.switched()) GTEST_SKIP() << "only root can be another user";
-      EXPECT_EQ(ZR4_CopyFile(source.c_str(), target.c_str(), kCopyReplace), result);
+      std::optional<test::AsNobody> someone_else;
+      if (by_nobody) someone_else.emplace();
+      EXPECT_EQ(ZR4_CopyFile(source.c_str(), target.c_str(), flags), result);
     }
     EXPECT_TRUE(ReadFile(target) == left) << ReadFile(target).size() << " bytes";
-    EXPECT_EQ(Status(target.c_str()).permissions, bits) << "the owner's bits stay";
+    EXPECT_EQ(Status(target.c_str()).permissions, bits_left);
     EXPECT_EQ(Status(target.c_str()).owner, 0);
     ErhClearErrorM();
   }
@@ -344,6 +419,18 @@ TEST_F(Files, AFileIsNotCopiedOntoItself) {
   EXPECT_EQ(ZR4_CopyFile("source", "source", kCopyReplace | kCopyAsLink), -1);
   EXPECT_EQ(ZR4_CopyFile("alias", "source", kCopyReplace | kCopyAsLink), -1);
   EXPECT_EQ(ReadFile("source"), "precious");
+
+  // Nor when a second name of the source takes the target's place between the looks and the open.
+  const std::string content(10000, 'x');
+  WriteFile("./source", content);
+  const test::LinkPlanter planter(runtime / "source", runtime / "target");
+  for (int run = 0; run < 500; ++run) {
+    if (ZR4_CopyFile("source", "target", kCopyReplace) != 0) {
+      EXPECT_EQ(ErhSysErrno(), EINVAL) << "run " << run;
+      ErhClearErrorM();
+    }
+    ASSERT_TRUE(ReadFile("source") == content) << "run " << run;
+  }
 }
 
 TEST_F(Files, NeitherASaveNorACopyWritesThroughALinkAtItsTarget) {
