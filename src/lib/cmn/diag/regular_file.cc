@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,7 @@ struct FileIdentity {
   std::uint64_t inode = 0;
   std::int64_t born_seconds = 0;
   std::uint32_t born_nanoseconds = 0;
+  std::uint64_t place = 0;  ///< The folder and the name that it was made under.
 
   bool operator==(const FileIdentity&) const = default;
 };
@@ -45,6 +47,7 @@ struct MadeFile {
   std::atomic<std::uint64_t> inode;
   std::atomic<std::int64_t> born_seconds;
   std::atomic<std::uint32_t> born_nanoseconds;
+  std::atomic<std::uint64_t> place;
 };
 
 /// The files made anew lately, for the life of the process, the oldest giving way. A process runs
@@ -53,13 +56,23 @@ constexpr std::size_t kRememberedFiles = 16;
 constinit std::array<MadeFile, kRememberedFiles> made_anew;
 constinit std::atomic<std::size_t> next_made_anew;
 
-std::optional<FileIdentity> IdentityOf(int fd) {
+/// The folder and the name in one number: a file that another of ours was made under, moved onto
+/// this name by somebody who may, is not the file that this name was given.
+std::uint64_t PlaceOf(int folder, std::string_view name) {
+  struct stat status = {};
+  if (fstat(folder, &status) != 0) return 0;
+  const std::uint64_t folder_id = (std::uint64_t{status.st_dev} << 32) ^ status.st_ino;
+  return std::hash<std::string_view>{}(name) ^ (folder_id * 0x9E3779B97F4A7C15ULL);
+}
+
+std::optional<FileIdentity> IdentityOf(int fd, std::uint64_t place) {
   struct statx status = {};
   if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0) {
     return std::nullopt;
   }
   FileIdentity identity = {.device = makedev(status.stx_dev_major, status.stx_dev_minor),
-                           .inode = status.stx_ino};
+                           .inode = status.stx_ino,
+                           .place = place};
   if ((status.stx_mask & STATX_BTIME) != 0) {
     identity.born_seconds = status.stx_btime.tv_sec;
     identity.born_nanoseconds = status.stx_btime.tv_nsec;
@@ -67,21 +80,22 @@ std::optional<FileIdentity> IdentityOf(int fd) {
   return identity;
 }
 
-void RememberMadeAnew(int fd) {
-  const std::optional<FileIdentity> identity = IdentityOf(fd);
+void RememberMadeAnew(int fd, std::uint64_t place) {
+  const std::optional<FileIdentity> identity = IdentityOf(fd, place);
   if (!identity) return;
   MadeFile& made = made_anew[next_made_anew++ % kRememberedFiles];
   made.device = identity->device;
   made.inode = identity->inode;
   made.born_seconds = identity->born_seconds;
   made.born_nanoseconds = identity->born_nanoseconds;
+  made.place = identity->place;
 }
 
-bool WasMadeAnew(int fd) {
-  const std::optional<FileIdentity> identity = IdentityOf(fd);
+bool WasMadeAnew(int fd, std::uint64_t place) {
+  const std::optional<FileIdentity> identity = IdentityOf(fd, place);
   return identity && std::ranges::any_of(made_anew, [&](const MadeFile& made) {
-           return FileIdentity{made.device, made.inode, made.born_seconds, made.born_nanoseconds} ==
-                  *identity;
+           return FileIdentity{made.device, made.inode, made.born_seconds, made.born_nanoseconds,
+                               made.place} == *identity;
          });
 }
 
@@ -231,7 +245,8 @@ Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions,
     }
 
     Descriptor fd = OpenAt(folder, name, (flags & ~O_TRUNC) | O_EXCL, permissions, bits);
-    if (fd) RememberMadeAnew(fd.get());
+    // Only a file that grows from stream to stream is kept; one that is emptied never needs to be.
+    if (fd && (flags & O_TRUNC) == 0) RememberMadeAnew(fd.get(), PlaceOf(folder, name));
     if (fd || errno != EEXIST || attempt == kMakeAttempts) return fd;
   }
 }
@@ -246,7 +261,7 @@ Descriptor KeepMadeAnew(int folder, const char* name, int flags, mode_t permissi
     return Descriptor();
   }
   Descriptor fd = OpenAt(folder, name, flags & ~O_CREAT, permissions, bits);
-  if (!fd || !WasMadeAnew(fd.get()) ||
+  if (!fd || !WasMadeAnew(fd.get(), PlaceOf(folder, name)) ||
       RefusalOfOpened(fd.get(), folder, name, FileSharing::kOwnOnly) != 0) {
     return Descriptor();
   }

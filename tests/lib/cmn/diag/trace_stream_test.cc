@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "lib/cmn/base/scoped.h"
+#include "lib/cmn/diag/regular_file.h"
 #include "lib/cmn/diag/trace.h"
 #include "lib/cmn/process/identity.h"
 #include "support/link_planter.h"
@@ -231,6 +232,21 @@ TEST_F(TraceFile, WhenAppendingGrowsFromRunToRunWhereOthersMayTakeNamesAway) {
     DbgEndTrace();
     EXPECT_EQ(test::ReadFile("/proc/self/fd/" + std::to_string(kept.get())), "precious");
     fs::remove(trace);
+
+    // Nor another file that this process made anew, appending or emptied, under another name.
+    for (const int emptied : {0, O_TRUNC}) {
+      const fs::path other = folder / "other";
+      std::FILE* made = OpenRegularFile(other.c_str(), O_CREAT | emptied, FileSharing::kOwnOnly);
+      ASSERT_NE(made, nullptr);
+      std::fputs("precious", made);
+      std::fclose(made);
+      fs::rename(other, trace);
+      Start("1");
+      DbgPlain(1, "fourth run");
+      DbgEndTrace();
+      EXPECT_THAT(test::ReadFile(trace), Not(HasSubstr("precious"))) << emptied;
+      fs::remove(trace);
+    }
   }
 }
 
