@@ -134,6 +134,12 @@ int ZR4_DeleteDirectory(const char* path, unsigned flags) {
   const char* const given = path;
   path = WithoutEndingSlashes(given, copy);
   if (path == nullptr) return CallFailed("stat/lstat", given);
+  // The last remove of such a path must fail, so nothing goes before it: through "link/." the walk
+  // would empty the directory that the link leads to.
+  if (const std::string_view last = PathGetLeaf(path); last == "." || last == "..") {
+    errno = EINVAL;
+    return CallFailed("rmdir", path);
+  }
   struct stat status = {};
   if (OwnStatus(AT_FDCWD, path, path, status) != 0) return -1;
 

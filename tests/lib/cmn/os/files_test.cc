@@ -271,6 +271,11 @@ TEST_F(Files, DeletingATreeFollowsNoLink) {
   // A slash behind the link's name leads to "other" no more than the name alone does.
   fs::create_directory("dir");
   fs::create_directory_symlink("../other", "dir/link");
+  // Nor does a last name that is the directory itself or its parent: nothing goes.
+  for (const char* through : {"dir/link/.", "dir/link/./", "dir/link/..", "dir/."}) {
+    EXPECT_EQ(ZR4_DeleteDirectory(through, kDeleteContents), -1) << through;
+  }
+  EXPECT_EQ(ReadFile("other/precious"), "x");
   EXPECT_EQ(ZR4_DeleteDirectory("dir/link//", kDeleteContents), 0);
   EXPECT_FALSE(fs::is_symlink("dir/link"));
   EXPECT_EQ(ReadFile("other/precious"), "x");
