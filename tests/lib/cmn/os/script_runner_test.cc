@@ -27,7 +27,18 @@
 
 namespace {
 bool kernel_lacks_close_range = false;
+bool no_descriptor_list = false;
 }  // namespace
+
+// Linked in place of getdents64(2), so that a test can hide the list of a process's descriptors.
+extern "C" ssize_t __real_getdents64(int fd, void* entries, size_t size);   // NOLINT
+extern "C" ssize_t __wrap_getdents64(int fd, void* entries, size_t size) {  // NOLINT
+  if (no_descriptor_list) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return __real_getdents64(fd, entries, size);
+}
 
 // Linked in place of syscall(2), so that a test can run on a kernel without close_range.
 extern "C" long __real_syscall(long number, ...);   // NOLINT(bugprone-reserved-identifier)
@@ -367,7 +378,7 @@ TEST_F(Scripts, AProgramGetsNoneOfTheCallersDescriptors) {
   EXPECT_EQ(test::ReadFile(secret), "");
 
   // On a kernel without close_range, the same, even for a descriptor that lies above a soft
-  // limit that the host has lowered since it opened it.
+  // limit that the host has lowered since it opened it; with the list of descriptors or without.
   const test::Restoring lacking(kernel_lacks_close_range, true);
   const test::ScopedRlimit kept_limit(RLIMIT_NOFILE);
   const Descriptor high(fcntl(file.get(), F_DUPFD, 900));
@@ -375,9 +386,13 @@ TEST_F(Scripts, AProgramGetsNoneOfTheCallersDescriptors) {
   getrlimit(RLIMIT_NOFILE, &lowered);
   lowered.rlim_cur = 512;
   ASSERT_TRUE(high && setrlimit(RLIMIT_NOFILE, &lowered) == 0);
-  output.console.clear();
-  EXPECT_EQ(Shell(commands), Outcome(script::kEnded, 0));
-  EXPECT_THAT(output.console, ElementsAre("0 1 2 3\n"));
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    const test::Restoring hidden(no_descriptor_list, !listed);
+    output.console.clear();
+    EXPECT_EQ(Shell(commands), Outcome(script::kEnded, 0));
+    EXPECT_THAT(output.console, ElementsAre("0 1 2 3\n"));
+  }
 }
 
 TEST_F(Scripts, AnUnknownUserRunsNothing) {
