@@ -20,11 +20,11 @@ void Print(std::string_view message) {
 }
 
 /// A text from outside as a report shows it: the bytes that would end its field or begin an item
-/// are spelt out.
+/// are spelt out, and so is the backslash that their spelling begins with.
 std::string SpeltOut(std::string_view text) {
   std::string spelt;
   for (const char c : text) {
-    spelt += c == '\x03' ? "\\x03" : c == '\x07' ? "\\x07" : std::string(1, c);
+    spelt += c == '\x03' ? "\\x03" : c == '\x07' ? "\\x07" : c == '\\' ? "\\\\" : std::string(1, c);
   }
   return spelt;
 }

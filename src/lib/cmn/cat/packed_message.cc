@@ -23,8 +23,22 @@ constexpr std::size_t kFirstField = kPackedCode.size() + 2;
 constexpr char kFieldBytes[] = {kNestedNul, kItemMark};
 constexpr std::string_view kFieldMarks(kFieldBytes, std::size(kFieldBytes));
 
+/// Those a plain text spells otherwise: the marks, and the backslash that begins their stand-ins,
+/// so that no text that holds "\x03" reads as one that holds the byte.
+constexpr char kSpelledBytes[] = {kNestedNul, kItemMark, '\\'};
+constexpr std::string_view kSpelled(kSpelledBytes, std::size(kSpelledBytes));
+
 /// What stands for one of those bytes: visible, and of no meaning to the renderer.
-constexpr std::string_view StandInFor(char mark) { return mark == kNestedNul ? "\\x03" : "\\x07"; }
+constexpr std::string_view StandInFor(char mark) {
+  switch (mark) {
+    case kNestedNul:
+      return "\\x03";
+    case kItemMark:
+      return "\\x07";
+    default:
+      return "\\\\";
+  }
+}
 
 /// How a field is written.
 enum class Spelling {
@@ -53,15 +67,15 @@ class Packer {
   static std::size_t SizeOf(std::string_view field, Spelling spelling) {
     if (spelling == Spelling::kAsIs) return field.size();
     std::size_t size = field.size();
-    for (const char mark : kFieldMarks) {
+    for (const char mark : kSpelled) {
       size += std::ranges::count(field, mark) * (StandInFor(mark).size() - 1);
     }
     return size;
   }
 
   void AppendPlain(std::string_view text) {
-    for (std::size_t mark = text.find_first_of(kFieldMarks); mark != std::string_view::npos;
-         mark = text.find_first_of(kFieldMarks)) {
+    for (std::size_t mark = text.find_first_of(kSpelled); mark != std::string_view::npos;
+         mark = text.find_first_of(kSpelled)) {
       text_ += text.substr(0, mark);
       text_ += StandInFor(text[mark]);
       text.remove_prefix(mark + 1);

@@ -85,6 +85,7 @@ TEST_F(PackedMessage, APlainTextNeitherEndsItsFieldNorBeginsAnItem) {
        "86400\\x07\1[1:1]|16|>"},
       {"15\3 \7\1[1:3]\3 /x\3 full\3 ", "<15\\x03 \\x07\1[1:3]\\x03 /x\\x03 full\\x03 |16|>", true},
       {"\7\2[2003]", "<\\x07\2[2003]|16|>", true},
+      {"/logs/a\\x03 b", "</logs/a\\\\x03 b|16|>"},
   };
   for (const auto& [text, rendered, only_from_outside] : cases) {
     EXPECT_EQ(Rendered(NlsPackMessage(kFrame, PlainText(text), "16", "")), rendered) << text;
