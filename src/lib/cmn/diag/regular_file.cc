@@ -26,76 +26,60 @@ namespace {
 /// How often a name that somebody gives again as soon as it is taken away is tried.
 constexpr int kMakeAttempts = 4;
 
-/// What tells one file from every other for the life of the process. An inode number is given to
-/// the next file at once when its file goes, so the time of birth goes with it where the file
-/// system keeps one.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t born_seconds = 0;
-  std::uint32_t born_nanoseconds = 0;
-  std::uint64_t place = 0;  ///< The folder and the name that it was made under.
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-/// A file that this process made anew. Its fields are stored one by one, safe to read from any
-/// thread: a look that meets them half-stored sees the file forgotten, the file remembered, or a
-/// mixture that matches no file at all.
-struct MadeFile {
-  std::atomic<std::uint64_t> device;
-  std::atomic<std::uint64_t> inode;
-  std::atomic<std::int64_t> born_seconds;
-  std::atomic<std::uint32_t> born_nanoseconds;
-  std::atomic<std::uint64_t> place;
-};
-
-/// The files made anew lately, for the life of the process, the oldest giving way. A process runs
-/// one stream at a time, and each stream makes few; a file forgotten is only made anew once more.
-constexpr std::size_t kRememberedFiles = 16;
-constinit std::array<MadeFile, kRememberedFiles> made_anew;
-constinit std::atomic<std::size_t> next_made_anew;
-
-/// The folder and the name in one number: a file that another of ours was made under, moved onto
-/// this name by somebody who may, is not the file that this name was given.
-std::uint64_t PlaceOf(int folder, std::string_view name) {
-  struct stat status = {};
-  if (fstat(folder, &status) != 0) return 0;
-  const std::uint64_t folder_id = (std::uint64_t{status.st_dev} << 32) ^ status.st_ino;
-  return std::hash<std::string_view>{}(name) ^ (folder_id * 0x9E3779B97F4A7C15ULL);
+/// Mixes a number into a fingerprint, so that every bit of each counts in all of its bits.
+constexpr std::uint64_t Mixed(std::uint64_t fingerprint, std::uint64_t number) {
+  std::uint64_t mixed = (fingerprint ^ number) + 0x9E3779B97F4A7C15ULL;
+  mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
+  return mixed ^ (mixed >> 31);
 }
 
-std::optional<FileIdentity> IdentityOf(int fd, std::uint64_t place) {
+/// What tells a file or a folder from every other for the life of the process, in one number: its
+/// device and inode, and its time of birth where the file system keeps one, since an inode number
+/// is given to the next file at once when its file goes. Null when it cannot be looked at.
+std::optional<std::uint64_t> IdentityOf(int fd) {
   struct statx status = {};
   if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0) {
     return std::nullopt;
   }
-  FileIdentity identity = {.device = makedev(status.stx_dev_major, status.stx_dev_minor),
-                           .inode = status.stx_ino,
-                           .place = place};
+  std::uint64_t identity =
+      Mixed(makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino);
   if ((status.stx_mask & STATX_BTIME) != 0) {
-    identity.born_seconds = status.stx_btime.tv_sec;
-    identity.born_nanoseconds = status.stx_btime.tv_nsec;
+    identity = Mixed(Mixed(identity, static_cast<std::uint64_t>(status.stx_btime.tv_sec)),
+                     status.stx_btime.tv_nsec);
   }
   return identity;
 }
 
-void RememberMadeAnew(int fd, std::uint64_t place) {
-  const std::optional<FileIdentity> identity = IdentityOf(fd, place);
-  if (!identity) return;
-  MadeFile& made = made_anew[next_made_anew++ % kRememberedFiles];
-  made.device = identity->device;
-  made.inode = identity->inode;
-  made.born_seconds = identity->born_seconds;
-  made.born_nanoseconds = identity->born_nanoseconds;
-  made.place = identity->place;
+/// A file as made anew: itself, and the folder and the name that it was made under, since another
+/// of ours, moved onto this name by somebody who may, is not the file that this name was given.
+/// Never 0, which marks a free place in the table.
+std::optional<std::uint64_t> FingerprintOf(int fd, int folder, std::string_view name) {
+  const std::optional<std::uint64_t> file = IdentityOf(fd);
+  const std::optional<std::uint64_t> place = IdentityOf(folder);
+  if (!file || !place) return std::nullopt;
+  const std::uint64_t fingerprint =
+      Mixed(Mixed(*file, *place), std::hash<std::string_view>{}(name));
+  return fingerprint != 0 ? fingerprint : 1;
 }
 
-bool WasMadeAnew(int fd, std::uint64_t place) {
-  const std::optional<FileIdentity> identity = IdentityOf(fd, place);
-  return identity && std::ranges::any_of(made_anew, [&](const MadeFile& made) {
-           return FileIdentity{made.device, made.inode, made.born_seconds, made.born_nanoseconds,
-                               made.place} == *identity;
+/// The files made anew lately, for the life of the process, the oldest giving way. A process runs
+/// one stream at a time, and each stream makes few; a file forgotten is only made anew once more.
+/// Each is one number, so that a look from another thread sees it whole or not at all.
+constexpr std::size_t kRememberedFiles = 16;
+constinit std::array<std::atomic<std::uint64_t>, kRememberedFiles> made_anew;
+constinit std::atomic<std::size_t> next_made_anew;
+
+void RememberMadeAnew(int fd, int folder, std::string_view name) {
+  if (const std::optional<std::uint64_t> made = FingerprintOf(fd, folder, name)) {
+    made_anew[next_made_anew++ % kRememberedFiles] = *made;
+  }
+}
+
+bool WasMadeAnew(int fd, int folder, std::string_view name) {
+  const std::optional<std::uint64_t> opened = FingerprintOf(fd, folder, name);
+  return opened && std::ranges::any_of(made_anew, [&](const std::atomic<std::uint64_t>& made) {
+           return made.load() == *opened;
          });
 }
 
@@ -246,7 +230,7 @@ Descriptor MakeAnew(int folder, const char* name, int flags, mode_t permissions,
 
     Descriptor fd = OpenAt(folder, name, (flags & ~O_TRUNC) | O_EXCL, permissions, bits);
     // Only a file that grows from stream to stream is kept; one that is emptied never needs to be.
-    if (fd && (flags & O_TRUNC) == 0) RememberMadeAnew(fd.get(), PlaceOf(folder, name));
+    if (fd && (flags & O_TRUNC) == 0) RememberMadeAnew(fd.get(), folder, name);
     if (fd || errno != EEXIST || attempt == kMakeAttempts) return fd;
   }
 }
@@ -261,7 +245,7 @@ Descriptor KeepMadeAnew(int folder, const char* name, int flags, mode_t permissi
     return Descriptor();
   }
   Descriptor fd = OpenAt(folder, name, flags & ~O_CREAT, permissions, bits);
-  if (!fd || !WasMadeAnew(fd.get(), PlaceOf(folder, name)) ||
+  if (!fd || !WasMadeAnew(fd.get(), folder, name) ||
       RefusalOfOpened(fd.get(), folder, name, FileSharing::kOwnOnly) != 0) {
     return Descriptor();
   }
