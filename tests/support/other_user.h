@@ -14,9 +14,6 @@
 
 namespace zr4::test {
 
-/// The usual id of the user and group "nobody".
-inline constexpr uid_t kNobody = 65534;
-
 /// Keeps whether the process may dump its core and be traced, which the kernel takes away at every
 /// change of a user id (even back to root), and gives it back at the end of the scope.
 class KeptDumpable {

@@ -202,6 +202,9 @@ class ScopedSubreaper {
   int before_ = 0;
 };
 
+/// The usual id of the user and group "nobody".
+inline constexpr uid_t kNobody = 65534;
+
 /// For the scope, a process of root acts as another user, whose id becomes its effective one; any
 /// other process stays as it is. A change of ids makes the process undumpable, which every later
 /// fork inherits: root and the flag from before come back at the end of the scope.

@@ -316,8 +316,6 @@ TEST_F(SharedMemory, ASegmentThatAProcessNamesIsTakenOnlyFromIt) {
   EXPECT_EQ(TimePaused(), paused_before) << "nothing waits for a segment to appear";
 }
 
-constexpr uid_t kNobody = 65534;
-
 /// Makes this process one whose map list is hidden from the other processes of its user, as that
 /// of a fork of DB2 is once DB2 has changed its user id: it is not dumpable. Root would still see
 /// it, so a child of root takes on another user first.

@@ -92,7 +92,7 @@ TEST(ProcessState, NamesEachThingThatChangedAndNothingThatCameBack) {
   {
     const ProcessState before;
     const ScopedSubreaper adopting;
-    const ScopedEffectiveUser nobody(65534);
+    const ScopedEffectiveUser nobody(kNobody);
     std::vector<std::string> expected = {"child subreaper flag changed: 0 -> 1"};
     if (getuid() == 0) expected.insert(expected.begin(), "dumpable flag changed: 1 -> 0");
     EXPECT_EQ(ChangesSince(before), expected);

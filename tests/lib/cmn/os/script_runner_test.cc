@@ -190,7 +190,7 @@ TEST_F(Scripts, InputGoesInWhileOutputComesOut) {
   const std::string input(3'000'000, 's');
   const Call quietly = {input.c_str(), 5, script::kUntracedInput | script::kUntracedOutput};
   const Outcome outcome = [&] {
-    const test::ScopedEffectiveUser nobody(65534);
+    const test::ScopedEffectiveUser nobody(test::kNobody);
     return Shell("head -c 200000 /dev/zero | tr '\\0' z; wc -c", quietly);
   }();
   EXPECT_EQ(outcome, Outcome(script::kEnded, 0));
@@ -329,7 +329,7 @@ TEST_F(Scripts, InputThatDoesNotGoInIsAFailureAndNoFatalSignal) {
     SCOPED_TRACE(commands + " within " + std::to_string(timeout));
     const auto start = std::chrono::steady_clock::now();
     const Outcome outcome = [&] {
-      const test::ScopedEffectiveUser nobody(65534);
+      const test::ScopedEffectiveUser nobody(test::kNobody);
       return Shell(commands, {input.c_str(), timeout, script::kUntracedInput | flags});
     }();
     const auto taken = std::chrono::steady_clock::now() - start;
